@@ -1,0 +1,265 @@
+#include "storefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+QByteArray readfile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "unreadable";
+    return file.readAll();
+}
+
+void writefile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// 3000 lines, field k (from 1) holding "f<k>", each line ended by lineend.
+QByteArray numberedfile(const QByteArray& lineend, int lines = 3000)
+{
+    QByteArray bytes;
+    for (int k = 1; k <= lines; ++k)
+        bytes += "f" + QByteArray::number(k) + lineend;
+    return bytes;
+}
+
+void fillstore()
+{
+    for (int i = 1; i <= 1000; ++i) {
+        engine::entryname[i] = u16(QStringLiteral("name %1").arg(i));
+        engine::entrydesc[i] = u16(QStringLiteral("desc %1").arg(i));
+        engine::entryurl[i] = u16(QStringLiteral("url%1.html").arg(i));
+    }
+}
+
+}
+
+class tst_database : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    QString startfolder;
+
+    QString databasepath(const QString& name) const { return folder.filePath(name + QStringLiteral(".db")); }
+    std::u16string stem(const QString& name) const { return u16(folder.filePath(name)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        startfolder = QDir::currentPath();
+    }
+
+    void init()
+    {
+        clearstore();
+        QDir::setCurrent(folder.path());
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(startfolder);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(folder.filePath(name));
+        }
+    }
+
+    void emptyStoreWrites3000EmptyLines()
+    {
+        engine::dbname = u"empty";
+        engine::savedb();
+        QByteArray expected;
+        for (int k = 0; k < 3000; ++k)
+            expected += "\r\n";
+        QCOMPARE(readfile(databasepath("empty")), expected);
+        QCOMPARE(expected.size(), 6000);
+    }
+
+    void emptyNameWritesDotDbInTheCurrentFolder()
+    {
+        engine::entryname[1] = u"only";
+        engine::savedb();
+        QVERIFY(readfile(folder.filePath(".db")).startsWith("only\r\n\r\n\r\n\r\n"));
+    }
+
+    void linesFollowTheEntries()
+    {
+        fillstore();
+        engine::entryname[0] = u"never written";
+        engine::dbname = u"numbered";
+        engine::savedb();
+        const QList<QByteArray> lines = readfile(databasepath("numbered")).split('\n');
+        QCOMPARE(lines.size(), 3001);
+        QCOMPARE(lines[0], QByteArray("name 1\r"));
+        QCOMPARE(lines[1], QByteArray("desc 1\r"));
+        QCOMPARE(lines[2], QByteArray("url1.html\r"));
+        QCOMPARE(lines[2997], QByteArray("name 1000\r"));
+        QCOMPARE(lines[2999], QByteArray("url1000.html\r"));
+        QVERIFY(lines[3000].isEmpty());
+    }
+
+    void textsSurviveSaveAndLoad_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma") << "a,b";
+        QTest::newRow("quoted with comma") << "\"x, y\"";
+        QTest::newRow("leading quote") << "\"open";
+        QTest::newRow("leading and trailing blanks") << "  spaced  ";
+        QTest::newRow("number") << "007";
+        QTest::newRow("number sign") << "#TRUE#";
+        QTest::newRow("tab") << "a\tb";
+        QTest::newRow("lone CR") << "a\rb";
+        QTest::newRow("non-Latin") << QString::fromUtf16(u"Zürich – 東京 – Ωμέγα – 😀");
+        QTest::newRow("Windows-1252 look-alike") << QString::fromUtf16(u"caf\u00e9 \u20ac5");
+        QTest::newRow("lone surrogate") << QString::fromUtf16(u"a\xD800z");
+        QTest::newRow("5000 characters") << QString(5000, QChar(u'w'));
+    }
+
+    void textsSurviveSaveAndLoad()
+    {
+        QFETCH(QString, text);
+        fillstore();
+        engine::entryname[1] = u16(text);
+        engine::entrydesc[500] = u16(text);
+        engine::entryurl[1000] = u16(text);
+        engine::dbname = u16(folder.filePath("roundtrip"));
+        engine::savedb();
+        clearstore();
+        engine::entryname[0] = u"zero";
+        QVERIFY(engine::loaddb(stem("roundtrip")));
+        QCOMPARE(qs(engine::entryname[1]), text);
+        QCOMPARE(qs(engine::entrydesc[500]), text);
+        QCOMPARE(qs(engine::entryurl[1000]), text);
+        QCOMPARE(qs(engine::entrydesc[1]), QStringLiteral("desc 1"));
+        QCOMPARE(qs(engine::entryname[2]), QStringLiteral("name 2"));
+        QCOMPARE(qs(engine::entryname[1000]), QStringLiteral("name 1000"));
+        QCOMPARE(qs(engine::entryname[0]), QStringLiteral("zero"));
+    }
+
+    void loadReadsLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF") << numberedfile("\r\n");
+        QTest::newRow("LF") << numberedfile("\n");
+        QTest::newRow("no line end at the last line") << numberedfile("\r\n").chopped(2);
+        QTest::newRow("extra lines ignored") << numberedfile("\r\n", 3005) + "not,utf8 \xff\r\n";
+    }
+
+    void loadReadsLines()
+    {
+        QFETCH(QByteArray, bytes);
+        writefile(databasepath("lines"), bytes);
+        engine::dbname = u"kept";
+        QVERIFY(engine::loaddb(stem("lines")));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+        QCOMPARE(qs(engine::entrydesc[1]), QStringLiteral("f2"));
+        QCOMPARE(qs(engine::entryurl[1]), QStringLiteral("f3"));
+        QCOMPARE(qs(engine::entryname[1000]), QStringLiteral("f2998"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("f3000"));
+        QCOMPARE(qs(engine::dbname), QStringLiteral("kept"));
+    }
+
+    void windows1252FileLoads()
+    {
+        QByteArray bytes = "Caf\xe9 \x80 \x93quoted\x94 \x81\r\n";
+        for (int k = 2; k <= 3000; ++k)
+            bytes += "\r\n";
+        writefile(databasepath("ansi"), bytes);
+        QVERIFY(engine::loaddb(stem("ansi")));
+        QCOMPARE(qs(engine::entryname[1]), QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081"));
+    }
+
+    void failedLoadLeavesTheStore_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // null: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("ten lines") << numberedfile("\r\n", 10);
+        QTest::newRow("2999 lines") << numberedfile("\r\n", 2999);
+    }
+
+    void failedLoadLeavesTheStore()
+    {
+        QFETCH(QByteArray, bytes);
+        if (!bytes.isNull())
+            writefile(databasepath("broken"), bytes);
+        fillstore();
+        QVERIFY(!engine::loaddb(stem("broken")));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("name 1"));
+        QCOMPARE(qs(engine::entryurl[3]), QStringLiteral("url3.html"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("url1000.html"));
+    }
+
+    void loadAddsDotDbToThePath()
+    {
+        writefile(databasepath("twice.db"), numberedfile("\r\n"));
+        QVERIFY(!engine::loaddb(stem("twice")));
+        QVERIFY(engine::loaddb(stem("twice.db")));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        fillstore();
+        engine::dbname = u"locked";
+        engine::savedb();
+        const QByteArray before = readfile(databasepath("locked"));
+        QVERIFY(QFile::setPermissions(databasepath("locked"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        engine::entryname[1] = u"changed";
+        try {
+            engine::savedb();
+            QFAIL("a read-only database was overwritten");
+        } catch (const std::runtime_error& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(QStringLiteral("locked.db")), error.what());
+            QVERIFY2(message.contains(QStringLiteral("Permission denied")), error.what());
+        }
+        QCOMPARE(readfile(databasepath("locked")), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"locked.db"});
+    }
+
+    void saveIntoMissingFolderThrows()
+    {
+        engine::dbname = u16(folder.filePath("nowhere/inner"));
+        try {
+            engine::savedb();
+            QFAIL("saved into a folder that does not exist");
+        } catch (const std::runtime_error& error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(QStringLiteral("nowhere/inner.db")), error.what());
+            QVERIFY2(message.contains(QStringLiteral("No such file or directory")), error.what());
+        }
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void saveReplacesAndKeepsPermissions()
+    {
+        engine::dbname = u"again";
+        engine::savedb();
+        QVERIFY(QFile::setPermissions(databasepath("again"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        engine::entryname[1] = u"second";
+        engine::savedb();
+        QVERIFY(readfile(databasepath("again")).startsWith("second\r\n"));
+        const QFile::Permissions modebits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(databasepath("again")).permissions() & modebits,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"again.db"});
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_database)
+#include "tst_database.moc"
