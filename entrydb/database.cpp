@@ -186,6 +186,9 @@ void savedb()
 
 bool loaddb(const std::u16string& path)
 {
+    // A NUL would cut the name short and open another file.
+    if (path.find(u'\0') != std::u16string::npos)
+        return false;
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     try {

@@ -202,6 +202,18 @@ private slots:
         QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("url1000.html"));
     }
 
+    void nameWithNulOpensNothing()
+    {
+        writefile(databasepath("real"), numberedfile("\r\n"));
+        std::u16string cut = stem("real");
+        cut += u'\0';
+        cut += u"ignored";
+        QVERIFY(!engine::loaddb(cut));
+        engine::dbname = cut;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, engine::savedb());
+        QCOMPARE(readfile(databasepath("real")), numberedfile("\r\n"));
+    }
+
     void loadAddsDotDbToThePath()
     {
         writefile(databasepath("twice.db"), numberedfile("\r\n"));
