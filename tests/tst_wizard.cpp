@@ -1,0 +1,264 @@
+#include "generator/site.h"
+#include "storefixture.h"
+#include "wizard/advert.h"
+#include "wizard/advertcontrol.h"
+#include "wizard/stageone.h"
+#include "wizard/stagethree.h"
+#include "wizard/stagetwo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Records, in order, each window shown or hidden.
+class showlog : public QObject {
+public:
+    QStringList events;
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (qobject_cast<Form*>(object) && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            events << (event->type() == QEvent::Show ? "show " : "hide ") + object->objectName();
+        return false;
+    }
+};
+
+QPushButton* button(Form& window, const char* name) { return qobject_cast<QPushButton*>(window.control(name)); }
+
+void click(Form& window, const char* name)
+{
+    QPushButton* target = button(window, name);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
+// Types text into widget one key at a time, as a keyboard with every character would.
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+StageTwo& gotostagetwo()
+{
+    startup();
+    click(windows::get<StageOne>(), "Command1");
+    return windows::get<StageTwo>();
+}
+
+}
+
+class tst_wizard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<services::recorder> calls;
+    showlog log;
+
+private slots:
+    void initTestCase() { qApp->installEventFilter(&log); }
+
+    void init()
+    {
+        clearstore();
+        windows::discardall();
+        calls = std::make_unique<services::recorder>();
+        log.events.clear();
+    }
+
+    void cleanup()
+    {
+        windows::discardall();
+        calls.reset();
+    }
+
+    void startupShowsTheWelcomeStageThenTheAdWindow()
+    {
+        startup();
+        QCOMPARE(log.events, QStringList({"show StageOne", "show advert"}));
+        advert& ad = windows::get<advert>();
+        StageOne& welcome = windows::get<StageOne>();
+        QCOMPARE(ad.pos(), QPoint(0, 0));
+        QCOMPARE(ad.size(), QSize(468, 58));
+        QCOMPARE(welcome.size(), QSize(326, 397));
+        QCOMPARE(welcome.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QCOMPARE(windows::loaded().size(), 2);
+    }
+
+    void adWindowOffersNoWayOut()
+    {
+        startup();
+        advert& ad = windows::get<advert>();
+        QCOMPARE(ad.windowTitle(), QStringLiteral("Advertisement"));
+        const Qt::WindowFlags flags = ad.windowFlags();
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QCOMPARE(ad.minimumSize(), ad.maximumSize());
+    }
+
+    void bannerFillsTheAdWindow()
+    {
+        startup();
+        auto* banner = windows::get<advert>().findChild<AdvertControlX*>(QStringLiteral("AdvertC"));
+        QVERIFY(banner);
+        QCOMPARE(banner->geometry(), QRect(0, -2, 468, 60));
+        QCOMPARE(banner->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(banner->isVisible());
+    }
+
+    void bannerSettingsParse()
+    {
+        const QByteArray settings = advertbannersettings();
+        QCOMPARE(settings.size(), 181);
+        const advertcontrol::stream parsed = advertcontrol::parse(settings);
+        QCOMPARE(QString::fromStdString(parsed.classname), QStringLiteral("TAdvertControl"));
+        QStringList names;
+        for (const advertcontrol::property& p : parsed.properties)
+            names << QString::fromStdString(p.name);
+        QCOMPARE(names, QStringList({"Left", "Top", "Width", "Height", "Cursor", "AutoLoad", "Options", "ProgramID",
+                                     "BandwidthThrottle", "MinimumAdDisplayTime", "NetworkIsUp", "Size"}));
+    }
+
+    void startHidesTheWelcomeStageFirst()
+    {
+        startup();
+        log.events.clear();
+        click(windows::get<StageOne>(), "Command1");
+        QCOMPARE(log.events, QStringList({"hide StageOne", "show StageTwo"}));
+        QVERIFY(windows::get<StageTwo>().isVisible());
+        QCOMPARE(windows::get<StageTwo>().size(), QSize(312, 213));
+    }
+
+    void visitOpensTheHomePage()
+    {
+        startup();
+        StageOne& welcome = windows::get<StageOne>();
+        click(welcome, "Command2");
+        click(welcome, "Command2");
+        QCOMPARE(calls->shellcalls.size(), 2);
+        const services::shellcall& call = calls->shellcalls.first();
+        QCOMPARE(call.owner, welcome.handle());
+        QCOMPARE(call.verb, QByteArray("open"));
+        QCOMPARE(call.target, QString::fromStdU16String(std::u16string(site::homepage)).toUtf8());
+        QCOMPARE(call.parameters, nullptr);
+        QCOMPARE(call.directory, nullptr);
+        QCOMPARE(call.showcommand, 1);
+        QVERIFY(welcome.isVisible());
+        QVERIFY(!windows::get<StageTwo>().isVisible());
+        QVERIFY(calls->messages.isEmpty());
+    }
+
+    void nameIsTakenAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blanks kept") << "  my site  ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("folder part") << "sub\\dir/name";
+        QTest::newRow("non-Latin") << QString::fromUtf16(u"Zürich 東京");
+    }
+
+    void nameIsTakenAsTyped()
+    {
+        QFETCH(QString, typed);
+        StageTwo& naming = gotostagetwo();
+        engine::dbname = u"earlier";
+        auto* box = qobject_cast<QLineEdit*>(naming.control("sename"));
+        QVERIFY(box);
+        type(box, typed);
+        log.events.clear();
+        click(naming, "Command1");
+        QCOMPARE(qs(engine::dbname), typed);
+        QCOMPARE(log.events, QStringList({"hide StageTwo", "show StageThree"}));
+        QCOMPARE(windows::get<StageThree>().dbcounter, 1);
+    }
+
+    void enterDoesNotMoveOn()
+    {
+        StageTwo& naming = gotostagetwo();
+        QTest::keyClicks(naming.control("sename"), "name");
+        QTest::keyClick(naming.control("sename"), Qt::Key_Return);
+        QVERIFY(naming.isVisible());
+        QVERIFY(engine::dbname.empty());
+    }
+
+    void closingAStageEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("naming");
+        QTest::newRow("StageOne") << false;
+        QTest::newRow("StageTwo") << true;
+    }
+
+    void closingAStageEndsTheProgram()
+    {
+        QFETCH(bool, naming);
+        Form* stage = naming ? static_cast<Form*>(&gotostagetwo()) : (startup(), &windows::get<StageOne>());
+        QVERIFY(windows::get<advert>().isVisible());
+        stage->close();
+        QVERIFY(!windows::get<advert>().isVisible());
+        QCOMPARE(calls->programends, 1);
+        QVERIFY(calls->messages.isEmpty());
+        QVERIFY(engine::dbname.empty());
+    }
+
+    void focusFollowsTheTabOrder_data()
+    {
+        QTest::addColumn<bool>("naming");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("StageOne") << false << QStringList({"Command1", "Command2", "Command1"});
+        QTest::newRow("StageTwo") << true << QStringList({"sename", "Command1", "sename"});
+    }
+
+    void focusFollowsTheTabOrder()
+    {
+        QFETCH(bool, naming);
+        QFETCH(QStringList, order);
+        Form* stage = naming ? static_cast<Form*>(&gotostagetwo()) : (startup(), &windows::get<StageOne>());
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QVERIFY(stage->focusWidget());
+            QCOMPARE(stage->focusWidget()->objectName(), order[i]);
+            QTest::keyClick(stage->focusWidget(), Qt::Key_Tab);
+        }
+    }
+
+    void windowsKeepTheirDefinitions()
+    {
+        StageTwo& naming = gotostagetwo();
+        StageOne& welcome = windows::get<StageOne>();
+        QCOMPARE(welcome.windowTitle(), QStringLiteral("Kestrelix Wizard"));
+        QCOMPARE(naming.windowTitle(), QStringLiteral("Naming your search engine."));
+        QCOMPARE(welcome.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QCOMPARE(naming.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+        for (Form* stage : {static_cast<Form*>(&welcome), static_cast<Form*>(&naming)}) {
+            QVERIFY(stage->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(!(stage->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            QCOMPARE(stage->minimumSize(), stage->maximumSize());
+            QCOMPARE(stage->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+        }
+        QCOMPARE(button(welcome, "Command1")->geometry(), QRect(88, 152, 201, 33));
+        QCOMPARE(welcome.control("Label3")->geometry(), QRect(80, 306, 217, 83));
+        QCOMPARE(naming.control("sename")->geometry(), QRect(72, 112, 209, 19));
+        const QFont font = welcome.control("Label1")->font();
+        QCOMPARE(font.family(), QStringLiteral("Arial"));
+        QCOMPARE(font.pixelSize(), 13);
+        QVERIFY(font.bold());
+        QCOMPARE(qobject_cast<QLabel*>(welcome.control("Label2"))->text(),
+                 QStringLiteral("Every so often, I would recommend checking the ZuboWeb site for updates and "
+                                "information on Kestrelix."));
+        QCOMPARE(naming.control("sename")->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(!button(naming, "Command1")->autoDefault());
+    }
+};
+
+QTEST_MAIN(tst_wizard)
+#include "tst_wizard.moc"

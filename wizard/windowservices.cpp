@@ -1,0 +1,286 @@
+#include "wizard/windowservices.h"
+
+#include "wizard/shellopen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QColor colourof(std::uint32_t value)
+{
+    const QPalette palette = QApplication::palette();
+    switch (value) {
+    case form::buttonface: return palette.color(QPalette::Button);
+    case form::windowbackground: return palette.color(QPalette::Base);
+    case form::windowtext: return palette.color(QPalette::Text);
+    default: return QColor::fromRgb(value);
+    }
+}
+
+QFont fontof(const form::font& typeface)
+{
+    QFont font = QApplication::font();
+    if (typeface.face) {
+        font.setFamily(QString::fromLatin1(typeface.face));
+        // Sizes are laid out at 96 dots per inch, like every position here.
+        font.setPixelSize(qRound(typeface.points * 96.0 / 72.0));
+        font.setBold(typeface.bold);
+    }
+    return font;
+}
+
+Qt::WindowFlags flagsof(const form::window& def)
+{
+    Qt::WindowFlags flags = (def.taskbar ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (def.closebox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (def.minbutton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (def.maxbutton)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+QWidget* buildcontrol(const form::control& def, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    switch (def.type) {
+    case form::kind::label: {
+        auto* label = new QLabel(QString::fromUtf8(def.caption), parent);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        widget = label;
+        break;
+    }
+    case form::kind::button: {
+        auto* button = new QPushButton(QString::fromUtf8(def.caption), parent);
+        button->setAutoDefault(false);
+        widget = button;
+        break;
+    }
+    case form::kind::textbox:
+        if (def.multiline) {
+            auto* box = new QPlainTextEdit(QString::fromUtf8(def.caption), parent);
+            box->setVerticalScrollBarPolicy(def.vscroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setTabChangesFocus(true);
+            widget = box;
+        } else {
+            auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
+            if (def.maxlength > 0)
+                box->setMaxLength(def.maxlength);
+            widget = box;
+        }
+        break;
+    case form::kind::line:
+        return nullptr; // drawn by the window itself
+    }
+    widget->setObjectName(QString::fromLatin1(def.name));
+    if (def.index >= 0)
+        widget->setProperty("index", def.index);
+    widget->setGeometry(form::pixels(def.left), form::pixels(def.top), form::pixels(def.width),
+                        form::pixels(def.height));
+    widget->setFont(fontof(def.typeface));
+    if (def.backcolour != form::notset) {
+        QPalette palette = widget->palette();
+        const QColor colour = colourof(def.backcolour);
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::Button, colour);
+        palette.setColor(QPalette::Base, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(def.type == form::kind::label);
+    } else if (def.type == form::kind::label) {
+        // A label without a colour of its own shows the button face.
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colourof(form::buttonface));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    }
+    return widget;
+}
+
+QString withcrlf(QString text) { return text.replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
+
+QString withoutcrlf(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+services::recorder* recording = nullptr;
+
+}
+
+Form::Form(const form::window& definition)
+    : QWidget(nullptr, flagsof(definition))
+    , def(definition)
+{
+    setObjectName(QString::fromLatin1(def.name));
+    setWindowTitle(QString::fromUtf8(def.caption));
+    if (def.icon)
+        setWindowIcon(QIcon(QString::fromLatin1(def.icon)));
+    if (def.picture)
+        picture = QPixmap(QString::fromLatin1(def.picture));
+    if (def.backcolour != form::notset) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, colourof(def.backcolour));
+        setPalette(palette);
+    }
+    setAutoFillBackground(true);
+
+    const QRect client(form::pixels(def.left), form::pixels(def.top), form::pixels(def.width),
+                       form::pixels(def.height));
+    setGeometry(client);
+    if (def.border != form::frame::sizable)
+        setFixedSize(client.size());
+
+    // Labels hold places in the tab order but take no focus.
+    std::vector<std::pair<int, QWidget*>> order;
+    for (const form::control& c : def.controls) {
+        QWidget* widget = buildcontrol(c, this);
+        if (widget && c.type != form::kind::label)
+            order.emplace_back(c.tabindex, widget);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1].second, order[i].second);
+    if (!order.empty())
+        order.front().second->setFocus(Qt::OtherFocusReason);
+}
+
+quintptr Form::handle() { return static_cast<quintptr>(winId()); }
+
+void Form::settop(float twips) { move(x(), qRound(twips / form::twipsperpixel)); }
+
+void Form::setleft(float twips) { move(qRound(twips / form::twipsperpixel), y()); }
+
+QWidget* Form::control(const QString& name, int index) const
+{
+    for (QWidget* widget : findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
+        const QVariant element = widget->property("index");
+        if (index < 0 ? !element.isValid() : element.toInt() == index)
+            return widget;
+    }
+    return nullptr;
+}
+
+QString Form::text(const QString& box) const
+{
+    QWidget* widget = control(box);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->text();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        return withcrlf(lines->toPlainText());
+    return QString();
+}
+
+void Form::settext(const QString& box, const QString& text)
+{
+    QWidget* widget = control(box);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->setText(text);
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        lines->setPlainText(withoutcrlf(text));
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+    windows::loaded().removeAll(this);
+    deleteLater();
+}
+
+void Form::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!picture.isNull())
+        painter.drawPixmap(0, 0, picture);
+    painter.setPen(QPen(colourof(form::windowtext), 1));
+    for (const form::control& c : def.controls)
+        if (c.type == form::kind::line)
+            painter.drawLine(form::pixels(c.left), form::pixels(c.top), form::pixels(c.width), form::pixels(c.height));
+}
+
+namespace windows {
+
+QList<QPointer<Form>>& loaded()
+{
+    static QList<QPointer<Form>> forms;
+    return forms;
+}
+
+void show(Form& window)
+{
+    if (!window.placed) {
+        window.placed = true;
+        if (window.def.where == form::placement::centred) {
+            QRect client = window.geometry();
+            client.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+            window.setGeometry(client);
+        }
+    }
+    if (window.isVisible()) {
+        window.raise();
+        window.activateWindow();
+    } else {
+        window.show();
+    }
+}
+
+void hide(Form& window) { window.hide(); }
+
+void discardall()
+{
+    for (const QPointer<Form>& window : loaded())
+        delete window.data();
+    loaded().clear();
+}
+
+}
+
+namespace services {
+
+int msgbox(const QString& text, int flags, const QString& caption)
+{
+    const QString title = caption.isEmpty() ? apptitle : caption;
+    if (recording) {
+        recording->messages.append({text, flags, title});
+        return recording->nextanswer;
+    }
+    QMessageBox box((flags & vbcritical) ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.exec();
+    return vbok;
+}
+
+void endprogram()
+{
+    if (recording) {
+        ++recording->programends;
+        return;
+    }
+    std::exit(0);
+}
+
+recorder::recorder()
+{
+    recording = this;
+}
+
+recorder::~recorder()
+{
+    recording = nullptr;
+}
+
+recorder* activerecorder() { return recording; }
+
+}
