@@ -1,4 +1,5 @@
 #include "storefixture.h"
+#include "readfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-QByteArray readfile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return file.readAll();
-}
 
 void writefile(const QString& path, const QByteArray& bytes)
 {
