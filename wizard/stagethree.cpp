@@ -2,6 +2,7 @@
 
 #include "entrydb/engine.h"
 #include "wizard/advert.h"
+#include "wizard/filedialog.h"
 #include "wizard/shellopen.h"
 #include "wizard/stagefour.h"
 
@@ -63,6 +64,7 @@ StageThree::StageThree()
     onclick("Command1", &StageThree::Command1_Click);
     onclick("Command2", &StageThree::Command2_Click);
     onclick("Command3", &StageThree::Command3_Click);
+    onclick("Command4", &StageThree::Command4_Click);
     onclick("done", &StageThree::done_Click);
 }
 
@@ -129,5 +131,7 @@ void StageThree::Command3_Click()
 {
     shellexecute(handle(), "open", "help.html", nullptr, nullptr, swshownormal);
 }
+
+void StageThree::Command4_Click() { windows::show(windows::get<FileDialog>()); }
 
 void StageThree::Form_Unload() { hideadvertandend(); }

@@ -18,6 +18,7 @@ public slots:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
+    void Command4_Click();
     void done_Click();
 
 protected:

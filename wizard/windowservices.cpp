@@ -1,5 +1,6 @@
 #include "wizard/windowservices.h"
 
+#include "wizard/filelists.h"
 #include "wizard/shellopen.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -27,6 +29,14 @@ QColor colourof(std::uint32_t value)
     case form::windowtext: return palette.color(QPalette::Text);
     default: return QColor::fromRgb(value);
     }
+}
+
+void setcolour(QWidget* widget, std::uint32_t value, std::initializer_list<QPalette::ColorRole> roles)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : roles)
+        palette.setColor(role, colourof(value));
+    widget->setPalette(palette);
 }
 
 QFont fontof(const form::font& typeface)
@@ -85,6 +95,15 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
             widget = box;
         }
         break;
+    case form::kind::drivelist:
+        widget = new drivelist(parent);
+        break;
+    case form::kind::folderlist:
+        widget = new folderlist(parent);
+        break;
+    case form::kind::filelist:
+        widget = new filelist(QString::fromUtf8(def.pattern), parent);
+        break;
     case form::kind::line:
         return nullptr; // drawn by the window itself
     }
@@ -95,20 +114,15 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
                         form::pixels(def.height));
     widget->setFont(fontof(def.typeface));
     if (def.backcolour != form::notset) {
-        QPalette palette = widget->palette();
-        const QColor colour = colourof(def.backcolour);
-        palette.setColor(QPalette::Window, colour);
-        palette.setColor(QPalette::Button, colour);
-        palette.setColor(QPalette::Base, colour);
-        widget->setPalette(palette);
+        setcolour(widget, def.backcolour, {QPalette::Window, QPalette::Button, QPalette::Base});
         widget->setAutoFillBackground(def.type == form::kind::label);
     } else if (def.type == form::kind::label) {
         // A label without a colour of its own shows the button face.
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, colourof(form::buttonface));
-        widget->setPalette(palette);
+        setcolour(widget, form::buttonface, {QPalette::Window});
         widget->setAutoFillBackground(true);
     }
+    if (def.forecolour != form::notset)
+        setcolour(widget, def.forecolour, {QPalette::WindowText, QPalette::ButtonText, QPalette::Text});
     return widget;
 }
 
@@ -186,9 +200,10 @@ QString Form::text(const QString& box) const
 void Form::settext(const QString& box, const QString& text)
 {
     QWidget* widget = control(box);
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         line->setText(text);
-    else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
+        line->setCursorPosition(0); // a text too long for the box shows its start
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
         lines->setPlainText(withoutcrlf(text));
 }
 

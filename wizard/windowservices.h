@@ -24,8 +24,9 @@ constexpr std::uint32_t windowbackground = 0x80000005;
 constexpr std::uint32_t windowtext = 0x80000008;
 constexpr std::uint32_t grey = 0xC0C0C0;
 constexpr std::uint32_t white = 0xFFFFFF;
+constexpr std::uint32_t black = 0x000000;
 
-enum class kind { label, textbox, button, line };
+enum class kind { label, textbox, button, line, drivelist, folderlist, filelist };
 enum class frame { fixeddialog, fixedsingle, sizable };
 enum class placement { stored, centred };
 
@@ -45,11 +46,13 @@ struct control {
     const char* caption = "";
     font typeface = {};
     std::uint32_t backcolour = notset;
+    std::uint32_t forecolour = notset;
     int tabindex = -1;
     int index = -1; // element of a control array, -1 for a plain control
     bool multiline = false;
     bool vscroll = false;
     int maxlength = 0; // 0: no limit of our own
+    const char* pattern = "*"; // the names a file list shows
 };
 
 struct window {
