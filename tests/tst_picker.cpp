@@ -359,12 +359,12 @@ private slots:
         pickfile(files(picker), "first.db");
         const QPointer<FileDialog> closed = &picker;
         QVERIFY(picker.close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as the event loop would
-        QVERIFY(!closed);
         QCOMPARE(calls->programends, 0);
         QVERIFY(editor().isVisible());
 
+        // At once, before the closed window's object is gone.
         FileDialog& fresh = loaddbbutton();
+        QVERIFY(&fresh != closed.data());
         QVERIFY(fresh.isVisible());
         QCOMPARE(folders(fresh)->path(), here);
         QCOMPARE(names(files(fresh)), QStringList({"current.db"}));

@@ -211,6 +211,7 @@ void Form::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
     event->accept();
+    closed = true;
     windows::loaded().removeAll(this);
     deleteLater();
 }

@@ -91,6 +91,9 @@ public:
     // Runs once, when the window's one instance is created, before anyone uses it.
     virtual void Form_Load() {}
 
+    // Closed by the user: the object goes soon, and the next use builds a new window.
+    bool discarded() const { return closed; }
+
     // The system handle of the window, for the shell.
     quintptr handle();
 
@@ -125,6 +128,7 @@ private:
     const form::window& def;
     QPixmap picture;
     bool placed = false; // the first show has placed the window
+    bool closed = false;
 };
 
 namespace windows {
@@ -136,7 +140,7 @@ template <class W>
 W& get()
 {
     static QPointer<W> one;
-    if (!one) {
+    if (!one || one->discarded()) {
         one = new W;
         loaded().append(one.data());
         one->Form_Load();
