@@ -7,18 +7,43 @@ namespace codepage {
 
 namespace {
 
+constexpr std::size_t block = 16;
+
+// True when none of the block bytes at p has its high bit set.
+bool asciiblock(const unsigned char* p)
+{
+    std::uint64_t words[block / 8];
+    std::memcpy(words, p, block);
+    std::uint64_t bits = 0;
+    for (const std::uint64_t word : words)
+        bits |= word;
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
 // Length of the leading run of ASCII bytes.
 std::size_t asciirun(const unsigned char* p, std::size_t n)
 {
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
+    while (i + block <= n && asciiblock(p + i))
+        i += block;
     while (i < n && p[i] < 0x80)
         ++i;
+    return i;
+}
+
+// Widens the leading run of ASCII bytes into o, a block at a time; returns its length.
+std::size_t widenascii(const unsigned char* p, std::size_t n, char16_t* o)
+{
+    std::size_t i = 0;
+    for (; i + block <= n && asciiblock(p + i); i += block) {
+        // A copy the stores to o cannot alias, so the widening vectorises.
+        unsigned char bytes[block];
+        std::memcpy(bytes, p + i, block);
+        for (std::size_t k = 0; k < block; ++k)
+            o[i + k] = bytes[k];
+    }
+    for (; i < n && p[i] < 0x80; ++i)
+        o[i] = p[i];
     return i;
 }
 
@@ -127,9 +152,7 @@ void decodeutf8(std::string_view bytes, std::u16string& out)
     char16_t* o = out.data();
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = asciirun(p + i, n - i);
-        for (std::size_t k = 0; k < run; ++k)
-            o[k] = p[i + k];
+        const std::size_t run = widenascii(p + i, n - i, o);
         o += run;
         i += run;
         if (i == n)

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -149,9 +148,12 @@ std::FILE* openforreading(const std::filesystem::path& file) { return std::fopen
 
 #endif
 
-// The whole file, or false when it cannot be opened or read.
-bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes, std::size_t& size)
+// The whole file, or false when it cannot be opened or read. It is read a stretch at a time, and
+// arrived(the bytes read so far) runs after each stretch, while the new bytes are still in the cache.
+template <class Arrived>
+bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes, std::size_t& size, Arrived arrived)
 {
+    constexpr std::size_t stretch = 64 * 1024;
     std::FILE* stream = openforreading(file);
     if (!stream)
         return false;
@@ -162,7 +164,13 @@ bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes
         size = static_cast<std::size_t>(length);
         bytes = std::make_unique_for_overwrite<char[]>(size + 1);
         // One byte more than expected shows a file that grew since it was measured.
-        ok = std::fread(bytes.get(), 1, size + 1, stream) == size && !std::ferror(stream);
+        std::size_t filled = 0;
+        for (std::size_t got = stretch; got == stretch && filled <= size;) {
+            got = std::fread(bytes.get() + filled, 1, std::min(stretch, size + 1 - filled), stream);
+            filled += got;
+            arrived(std::string_view(bytes.get(), filled));
+        }
+        ok = filled == size && !std::ferror(stream);
     }
     std::fclose(stream);
     return ok;
@@ -189,42 +197,56 @@ bool loaddb(const std::u16string& path)
     // A NUL would cut the name short and open another file.
     if (path.find(u'\0') != std::u16string::npos)
         return false;
+
+    // Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or
+    // at a lone LF; a last line without a line end counts too.
+    // Lines are split, and checked for UTF-8, as the file arrives. A check ends after a line end,
+    // which is ASCII, so the file is UTF-8 exactly when every part checked is.
+    std::vector<std::string_view> lines;
+    lines.reserve(fieldcount);
+    bool utf8 = true;
+    std::size_t at = 0;       // where the next line starts
+    std::size_t searched = 0; // how far a line end has been looked for
+    std::size_t checked = 0;  // how far the bytes are known to be UTF-8
+    // Takes the lines that end within bytes; when last, what is left forms a line too.
+    const auto split = [&](std::string_view bytes, bool last) {
+        while (at < bytes.size() && lines.size() < fieldcount) {
+            const std::size_t newline = bytes.find('\n', searched);
+            if (newline == std::string_view::npos && !last) {
+                searched = bytes.size();
+                break;
+            }
+            const bool ended = newline != std::string_view::npos;
+            const std::size_t lineend = ended ? newline : bytes.size();
+            const bool crlf = ended && lineend > at && bytes[lineend - 1] == '\r';
+            lines.push_back(bytes.substr(at, lineend - (crlf ? 1 : 0) - at));
+            at = searched = ended ? newline + 1 : bytes.size();
+        }
+        utf8 = utf8 && codepage::isutf8(bytes.substr(checked, at - checked));
+        checked = at;
+    };
+
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     try {
-        if (!readwhole(std::filesystem::path(path + u".db"), bytes, size))
+        const auto arrived = [&](std::string_view sofar) { split(sofar, false); };
+        if (!readwhole(std::filesystem::path(path + u".db"), bytes, size, arrived))
             return false;
     } catch (const std::exception&) {
         return false;
     }
-
-    // Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or
-    // at a lone LF; a last line without a line end counts too.
-    std::vector<std::string_view> lines;
-    lines.reserve(fieldcount);
-    const char* at = bytes.get();
-    const char* const end = at + size;
-    while (at < end && lines.size() < fieldcount) {
-        const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        const char* lineend = newline ? newline : end;
-        const char* textend = (newline && lineend > at && lineend[-1] == '\r') ? lineend - 1 : lineend;
-        lines.emplace_back(at, static_cast<std::size_t>(textend - at));
-        at = newline ? newline + 1 : end;
-    }
+    split(std::string_view(bytes.get(), size), true);
     if (lines.size() < fieldcount)
         return false;
+    const auto decode = utf8 ? codepage::decodeutf8 : codepage::decodecp1252;
 
-    const std::string_view read(bytes.get(), static_cast<std::size_t>(lines.back().data() + lines.back().size() - bytes.get()));
-    const auto decode = codepage::isutf8(read) ? codepage::decodeutf8 : codepage::decodecp1252;
-    std::vector<std::u16string> fields(fieldcount);
-    for (std::size_t i = 0; i < fieldcount; ++i)
-        decode(lines[i], fields[i]);
-
+    // The file is whole and its lines counted, so the store's strings are overwritten in place
+    // and keep their buffers.
     std::size_t next = 0;
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
-        entryname[fileindex] = std::move(fields[next++]);
-        entrydesc[fileindex] = std::move(fields[next++]);
-        entryurl[fileindex] = std::move(fields[next++]);
+        decode(lines[next++], entryname[fileindex]);
+        decode(lines[next++], entrydesc[fileindex]);
+        decode(lines[next++], entryurl[fileindex]);
     }
     return true;
 }

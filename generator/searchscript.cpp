@@ -4,6 +4,7 @@
 #include "generator/site.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <string_view>
 
@@ -25,16 +26,19 @@ bool matchesat(const std::u16string& text, std::size_t at, const std::u16string&
     return true;
 }
 
-bool needsescape(char16_t c)
+// 1 when c needs an escape, else 0. A sum of 16-bit values rather than a chain of ||, which
+// GCC would turn into a 64-bit bit test that does not vectorise.
+std::uint16_t needsescape(char16_t c)
 {
-    return c == u'\\' || c == u'"' || c == u'\r' || c == u'\n' || c == u'<' || c == 0x2028 || c == 0x2029;
+    return static_cast<std::uint16_t>((c == u'\\') + (c == u'"') + (c == u'\r') + (c == u'\n') + (c == u'<')
+                                      + (c == 0x2028) + (c == 0x2029));
 }
 
 // Appends text as the contents of a double-quoted JavaScript string inside a SCRIPT element.
 void appendliteral(std::u16string& out, const std::u16string& text)
 {
     // No early exit, so the check vectorises; most texts need no escape at all.
-    bool special = false;
+    std::uint16_t special = 0;
     for (const char16_t c : text)
         special |= needsescape(c);
     if (!special) {
@@ -121,13 +125,22 @@ constexpr std::u16string_view epilogue =
     u"}\r\n"
     u"</SCRIPT>";
 
-void closelist(std::u16string& list, bool anyincluded)
+// Appends one "var ... = new initArray(...);" line: field of every entry 1 to 999 with a name.
+void appendlist(std::u16string& script, std::u16string_view declaration, const engine::textarray& field)
 {
+    script += declaration;
+    bool anyincluded = false;
+    for (int i = 1; i <= lastscriptentry; ++i) {
+        if (engine::entryname[i].empty())
+            continue;
+        anyincluded = true;
+        appenditem(script, field[i]);
+    }
     if (anyincluded)
-        list.back() = u')';
+        script.back() = u')';
     else
-        list += u')';
-    list += u";\r\n";
+        script += u')';
+    script += u";\r\n";
 }
 
 }
@@ -151,42 +164,22 @@ void replaceall(std::u16string& ssting, const std::u16string& char1, const std::
 
 std::u16string buildscript()
 {
+    // The lists are written straight into the script, which is sized once for texts without escapes.
     std::size_t textsize = 0;
     for (int i = 1; i <= lastscriptentry; ++i)
         if (!engine::entryname[i].empty())
             textsize += engine::entryname[i].size() + engine::entrydesc[i].size() + engine::entryurl[i].size() + 9;
 
-    std::u16string titles = u"var titles = new initArray(";
-    std::u16string descriptions = u"var descriptions = new initArray(";
-    std::u16string links = u"var links = new initArray(";
-    titles.reserve(titles.size() + textsize / 3 + 3);
-    descriptions.reserve(descriptions.size() + textsize / 3 + 3);
-    links.reserve(links.size() + textsize / 3 + 3);
-
-    bool anyincluded = false;
-    for (int i = 1; i <= lastscriptentry; ++i) {
-        const std::u16string& name = engine::entryname[i];
-        if (name.empty())
-            continue;
-        anyincluded = true;
-        appenditem(titles, name);
-        appenditem(descriptions, engine::entrydesc[i]);
-        appenditem(links, engine::entryurl[i]);
-    }
-    closelist(titles, anyincluded);
-    closelist(descriptions, anyincluded);
-    closelist(links, anyincluded);
-
     const std::u16string headerpart = htmlpart(engine::header, defaultheader);
     const std::u16string footerpart = htmlpart(engine::footer, defaultfooter());
 
     std::u16string script;
-    script.reserve(prologue.size() + titles.size() + descriptions.size() + links.size() + headerpart.size()
-                   + footerpart.size() + searchloop.size() + epilogue.size() + 80);
+    script.reserve(prologue.size() + textsize + headerpart.size() + footerpart.size() + searchloop.size()
+                   + epilogue.size() + 200); // 200: the list declarations and the short joins
     script += prologue;
-    script += titles;
-    script += descriptions;
-    script += links;
+    appendlist(script, u"var titles = new initArray(", engine::entryname);
+    appendlist(script, u"var descriptions = new initArray(", engine::entrydesc);
+    appendlist(script, u"var links = new initArray(", engine::entryurl);
     script += u"\r\nfunction searchf()\r\n{\r\noutpage = \"";
     script += headerpart;
     script += u"\";\r\n";

@@ -27,6 +27,25 @@ QByteArray numberedfile(const QByteArray& lineend, int lines = 3000)
     return bytes;
 }
 
+// 3000 lines of multi-byte characters, about 700 KB: far more than one read, so lines and
+// characters run on from one read into the next. Line k (from 1) is "<k> " and 1 + k % 50
+// times "é東😀" in UTF-8, ended by CR LF or LF in turn.
+QList<QByteArray> largelines()
+{
+    QList<QByteArray> lines;
+    for (int k = 1; k <= 3000; ++k)
+        lines += QByteArray::number(k) + ' ' + QByteArray("\xc3\xa9\xe6\x9d\xb1\xf0\x9f\x98\x80").repeated(1 + k % 50);
+    return lines;
+}
+
+QByteArray joined(const QList<QByteArray>& lines)
+{
+    QByteArray bytes;
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        bytes += lines[k] + (k % 2 ? "\n" : "\r\n");
+    return bytes;
+}
+
 void fillstore()
 {
     for (int i = 1; i <= 1000; ++i) {
@@ -172,6 +191,29 @@ private slots:
         writefile(databasepath("ansi"), bytes);
         QVERIFY(engine::loaddb(stem("ansi")));
         QCOMPARE(qs(engine::entryname[1]), QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081"));
+    }
+
+    void largeFileLoads()
+    {
+        const QList<QByteArray> lines = largelines();
+        writefile(databasepath("large"), joined(lines));
+        QVERIFY(engine::loaddb(stem("large")));
+        for (int i = 1; i <= 1000; ++i) {
+            QCOMPARE(qs(engine::entryname[i]), QString::fromUtf8(lines[3 * i - 3]));
+            QCOMPARE(qs(engine::entrydesc[i]), QString::fromUtf8(lines[3 * i - 2]));
+            QCOMPARE(qs(engine::entryurl[i]), QString::fromUtf8(lines[3 * i - 1]));
+        }
+    }
+
+    void windows1252ByteAtTheEndDecodesTheWholeFile()
+    {
+        QList<QByteArray> lines = largelines();
+        lines.back() += '\xe9';
+        writefile(databasepath("late"), joined(lines));
+        QVERIFY(engine::loaddb(stem("late")));
+        const QString onebyone = QString::fromUtf16(u"\u00c3\u00a9\u00e6\u009d\u00b1\u00f0\u0178\u02dc\u20ac");
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("1 ") + onebyone.repeated(2));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("3000 ") + onebyone + QChar(0xe9));
     }
 
     void failedLoadLeavesTheStore_data()
