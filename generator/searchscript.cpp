@@ -26,22 +26,21 @@ bool matchesat(const std::u16string& text, std::size_t at, const std::u16string&
     return true;
 }
 
-// 1 when c needs an escape, else 0. A sum of 16-bit values rather than a chain of ||, which
-// GCC would turn into a 64-bit bit test that does not vectorise.
-std::uint16_t needsescape(char16_t c)
+// Whether text may need an escape: true for every character that does, and for the other
+// control characters below CR too, which keeps the test short enough to vectorise well.
+bool mayneedescape(const std::u16string& text)
 {
-    return static_cast<std::uint16_t>((c == u'\\') + (c == u'"') + (c == u'\r') + (c == u'\n') + (c == u'<')
-                                      + (c == 0x2028) + (c == 0x2029));
+    std::uint16_t flag = 0;
+    for (const char16_t c : text)
+        flag |= static_cast<std::uint16_t>((c < 0x0E) | (c == u'"') | (c == u'<') | (c == u'\\')
+                                           | ((c & 0xFFFE) == 0x2028));
+    return flag != 0;
 }
 
 // Appends text as the contents of a double-quoted JavaScript string inside a SCRIPT element.
 void appendliteral(std::u16string& out, const std::u16string& text)
 {
-    // No early exit, so the check vectorises; most texts need no escape at all.
-    std::uint16_t special = 0;
-    for (const char16_t c : text)
-        special |= needsescape(c);
-    if (!special) {
+    if (!mayneedescape(text)) {
         out += text;
         return;
     }

@@ -152,6 +152,7 @@ private slots:
         QTest::newRow("comment opener") << "<!-- x" << "\"<\\!-- x\"";
         QTest::newRow("closing tag") << "<b>x</b>" << "\"<b>x<\\/b>\"";
         QTest::newRow("lone less-than") << "a < b" << "\"a < b\"";
+        QTest::newRow("tab stays") << "a\tb" << "\"a\tb\"";
     }
 
     void entryTextsBecomeStringContents()
