@@ -148,6 +148,23 @@ private slots:
         }
     }
 
+    void longLoadedTextsStayWhole()
+    {
+        StageThree& editor = openeditor();
+        const QString loaded(100, QChar(u'l'));
+        engine::entrydesc[2] = u16(loaded);
+        click(editor, "Command1");
+        QCOMPARE(editor.text("Text3"), loaded);
+        click(editor, "Command1");
+        click(editor, "Command2");
+        QCOMPARE(qs(engine::entrydesc[2]), loaded);
+        QCOMPARE(editor.text("Text3"), loaded);
+        // Back on a short entry, typing stops at 70 again.
+        click(editor, "Command2");
+        type(editor.control("Text3"), QString(75, QChar(u'x')));
+        QCOMPARE(editor.text("Text3").size(), 70);
+    }
+
     void nextStageSavesAndMovesOn()
     {
         StageThree& editor = openeditor();

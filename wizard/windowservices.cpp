@@ -90,8 +90,10 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
             widget = box;
         } else {
             auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
-            if (def.maxlength > 0)
+            if (def.maxlength > 0) {
                 box->setMaxLength(def.maxlength);
+                box->setProperty("typedlimit", def.maxlength);
+            }
             widget = box;
         }
         break;
@@ -201,6 +203,11 @@ void Form::settext(const QString& box, const QString& text)
 {
     QWidget* widget = control(box);
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        // The limit is for typing: a longer text put here, as a loaded database may hold, stays
+        // whole, so storing the box back loses nothing.
+        const QVariant limit = line->property("typedlimit");
+        if (limit.isValid())
+            line->setMaxLength(std::max(limit.toInt(), static_cast<int>(text.size())));
         line->setText(text);
         line->setCursorPosition(0); // a text too long for the box shows its start
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
