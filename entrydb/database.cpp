@@ -15,6 +15,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#define NOMINMAX // std::min and std::max, not the macros
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -102,8 +103,6 @@ std::FILE* openforreading(const std::filesystem::path& file) { return _wfopen(fi
 void replacefile(const std::filesystem::path& target, const std::string& bytes)
 {
     const std::string name = target.native();
-    if (name.find('\0') != std::string::npos)
-        savefailed(target, errnotext(EINVAL));
 
     // A read-only database refuses the save, as it would on Windows, even for root.
     mode_t mode = 0666;
@@ -180,11 +179,17 @@ bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes
 
 void savedb()
 {
-    std::u16string name = dbname + u".db";
+    const std::u16string name = dbname + u".db";
     std::filesystem::path target;
+    // A NUL would cut the name short and write another file.
+    bool valid = name.find(u'\0') == std::u16string::npos;
     try {
-        target = std::filesystem::path(name);
+        if (valid)
+            target = std::filesystem::path(name);
     } catch (const std::exception&) {
+        valid = false;
+    }
+    if (!valid) {
         std::string shown;
         codepage::appendutf8(shown, name);
         throw std::runtime_error("Cannot save \"" + shown + "\": " + errnotext(EINVAL));

@@ -3,6 +3,7 @@
 #include "wizard/windowservices.h"
 
 #ifdef Q_OS_WIN
+#define NOMINMAX // std::min and std::max, not the macros
 #include <windows.h>
 #else
 #include <QDesktopServices>
