@@ -146,11 +146,8 @@ Form::Form(const form::window& definition)
         setWindowIcon(QIcon(QString::fromLatin1(def.icon)));
     if (def.picture)
         picture = QPixmap(QString::fromLatin1(def.picture));
-    if (def.backcolour != form::notset) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, colourof(def.backcolour));
-        setPalette(palette);
-    }
+    if (def.backcolour != form::notset)
+        setcolour(this, def.backcolour, {QPalette::Window});
     setAutoFillBackground(true);
 
     const QRect client(form::pixels(def.left), form::pixels(def.top), form::pixels(def.width),
