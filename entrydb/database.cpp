@@ -1,6 +1,10 @@
 #include "entrydb/codepage.h"
 #include "entrydb/engine.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -13,16 +17,6 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#define NOMINMAX // std::min and std::max, not the macros
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace engine {
 
 namespace {
@@ -32,15 +26,11 @@ constexpr std::size_t fieldcount = 3 * lastentry;
 
 std::int16_t fileindex = 0;
 
-std::string displayname(const std::filesystem::path& file)
+[[noreturn]] void savefailed(std::u16string_view name, const std::string& reason)
 {
-    const std::u8string name = file.u8string();
-    return std::string(name.begin(), name.end());
-}
-
-[[noreturn]] void savefailed(const std::filesystem::path& file, const std::string& reason)
-{
-    throw std::runtime_error("Cannot save \"" + displayname(file) + "\": " + reason);
+    std::string shown;
+    codepage::appendutf8(shown, name);
+    throw std::runtime_error("Cannot save \"" + shown + "\": " + reason);
 }
 
 std::string errnotext(int error) { return std::generic_category().message(error); }
@@ -61,91 +51,14 @@ std::string databasetext()
     return out;
 }
 
+std::FILE* openforreading(const std::filesystem::path& file)
+{
 #ifdef _WIN32
-
-std::string lasterrortext() { return std::system_category().message(static_cast<int>(GetLastError())); }
-
-// Writes the whole of bytes to a new file beside the target, then moves it over the target.
-void replacefile(const std::filesystem::path& target, const std::string& bytes)
-{
-    const std::wstring temporary = target.wstring() + L".tmp" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        savefailed(target, lasterrortext());
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        DWORD chunk = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
-        ok = WriteFile(file, bytes.data() + written, wanted, &chunk, nullptr);
-        written += chunk;
-    }
-    ok = ok && FlushFileBuffers(file);
-    std::string reason = ok ? std::string() : lasterrortext();
-    CloseHandle(file);
-    if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        reason = lasterrortext();
-    }
-    if (!ok) {
-        DeleteFileW(temporary.c_str());
-        savefailed(target, reason);
-    }
-}
-
-std::FILE* openforreading(const std::filesystem::path& file) { return _wfopen(file.c_str(), L"rb"); }
-
+    return _wfopen(file.c_str(), L"rb");
 #else
-
-// Writes the whole of bytes to a new file beside the target, flushes it to disk and renames
-// it over the target, so a failure at any point leaves the old database whole.
-void replacefile(const std::filesystem::path& target, const std::string& bytes)
-{
-    const std::string name = target.native();
-
-    // A read-only database refuses the save, as it would on Windows, even for root.
-    mode_t mode = 0666;
-    struct stat existing;
-    if (stat(name.c_str(), &existing) == 0) {
-        if ((existing.st_mode & 0222) == 0 || access(name.c_str(), W_OK) != 0)
-            savefailed(target, errnotext(EACCES));
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-
-    std::string temporary = name + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        savefailed(target, errnotext(errno));
-    int error = 0;
-    for (std::size_t written = 0; !error && written < bytes.size();) {
-        const ssize_t chunk = write(fd, bytes.data() + written, bytes.size() - written);
-        if (chunk < 0 && errno != EINTR)
-            error = errno;
-        else if (chunk > 0)
-            written += static_cast<std::size_t>(chunk);
-    }
-    if (!error && fchmod(fd, mode) != 0)
-        error = errno;
-    if (!error && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    if (!error && rename(temporary.c_str(), name.c_str()) != 0)
-        error = errno;
-    if (error) {
-        unlink(temporary.c_str());
-        savefailed(target, errnotext(error));
-    }
-}
-
-std::FILE* openforreading(const std::filesystem::path& file) { return std::fopen(file.c_str(), "rb"); }
-
+    return std::fopen(file.c_str(), "rb");
 #endif
+}
 
 // The whole file, or false when it cannot be opened or read. It is read a stretch at a time, and
 // arrived(the bytes read so far) runs after each stretch, while the new bytes are still in the cache.
@@ -180,21 +93,45 @@ bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes
 void savedb()
 {
     const std::u16string name = dbname + u".db";
-    std::filesystem::path target;
-    // A NUL would cut the name short and write another file.
-    bool valid = name.find(u'\0') == std::u16string::npos;
-    try {
-        if (valid)
-            target = std::filesystem::path(name);
-    } catch (const std::exception&) {
-        valid = false;
-    }
-    if (!valid) {
-        std::string shown;
-        codepage::appendutf8(shown, name);
-        throw std::runtime_error("Cannot save \"" + shown + "\": " + errnotext(EINVAL));
-    }
-    replacefile(target, databasetext());
+    // A NUL would cut the name short and write another file, as would a lone surrogate, which
+    // no file name holds.
+    const QString file = QString::fromStdU16String(name);
+    if (name.find(u'\0') != std::u16string::npos || !file.isValidUtf16())
+        savefailed(name, errnotext(EINVAL));
+
+    // A read-only database refuses the save, as it would on Windows, even for root.
+    const QFileInfo existing(file);
+    if (existing.exists() && !existing.isDir()
+        && (!(existing.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))
+            || !existing.isWritable()))
+        savefailed(name, errnotext(EACCES));
+
+    // Written beside the file that a link names, then moved over it. Where no file can be made
+    // in that folder, the file itself is overwritten, so a writable database in a folder the
+    // user cannot write to still saves.
+    const std::string bytes = databasetext();
+    QSaveFile out(file);
+    out.setDirectWriteFallback(true);
+    // Unbuffered, so that a failed write shows here and not in a flush that commit ignores
+    // when the file is written in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        savefailed(name, out.errorString().toStdString());
+    // A full disk first shows as a short write; the write of the rest gives the reason.
+    const auto size = static_cast<qint64>(bytes.size());
+    qint64 done = 0;
+    for (qint64 chunk = 0; done < size && (chunk = out.write(bytes.data() + done, size - done)) > 0;)
+        done += chunk;
+    const bool written = done == size;
+    const std::string writeerror = out.errorString().toStdString();
+    if (!written)
+        out.cancelWriting();
+    // Even a failed save ends in commit, which discards the temporary file: left to the
+    // destructor, a file written in place would be removed.
+    const bool committed = out.commit();
+    if (!written)
+        savefailed(name, writeerror);
+    if (!committed)
+        savefailed(name, out.errorString().toStdString());
 }
 
 bool loaddb(const std::u16string& path)

@@ -9,6 +9,11 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 void writefile(const QString& path, const QByteArray& bytes)
@@ -44,6 +49,14 @@ QByteArray joined(const QList<QByteArray>& lines)
     for (qsizetype k = 0; k < lines.size(); ++k)
         bytes += lines[k] + (k % 2 ? "\n" : "\r\n");
     return bytes;
+}
+
+// The permission bits that the file's mode holds, not the user's own.
+QFile::Permissions modebits(const QString& path)
+{
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFileInfo(path).permissions() & mode;
 }
 
 void fillstore()
@@ -82,9 +95,13 @@ private slots:
     void cleanup()
     {
         QDir::setCurrent(startfolder);
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-            QFile::remove(folder.filePath(name));
+        const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        for (const QFileInfo& entry : QDir(folder.path()).entryInfoList(entries)) {
+            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
         }
     }
 
@@ -300,12 +317,82 @@ private slots:
         engine::entryname[1] = u"second";
         engine::savedb();
         QVERIFY(readfile(databasepath("again")).startsWith("second\r\n"));
-        const QFile::Permissions modebits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFileInfo(databasepath("again")).permissions() & modebits,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(modebits(databasepath("again")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"again.db"});
     }
+
+    void saveWritesThroughALink_data()
+    {
+        QTest::addColumn<QStringList>("links"); // link name, then what it names, for each link
+        QTest::newRow("relative link") << QStringList{"linked.db", "real/target.db"};
+        QTest::newRow("absolute link") << QStringList{"linked.db", folder.filePath("real/target.db")};
+        QTest::newRow("link to a link") << QStringList{"linked.db", "hop.db", "hop.db", "real/target.db"};
+    }
+
+    void saveWritesThroughALink()
+    {
+        QFETCH(QStringList, links);
+        QVERIFY(QDir(folder.path()).mkdir("real"));
+        engine::dbname = u"real/target";
+        engine::savedb();
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions("real/target.db", mode));
+        for (qsizetype k = 0; k < links.size(); k += 2)
+            QVERIFY(QFile::link(links[k + 1], links[k]));
+
+        engine::entryname[1] = u"through the link";
+        engine::dbname = u"linked";
+        QVERIFY_THROWS_NO_EXCEPTION(engine::savedb());
+        QVERIFY(readfile("real/target.db").startsWith("through the link\r\n"));
+        for (qsizetype k = 0; k < links.size(); k += 2)
+            QCOMPARE(QFileInfo(links[k]).symLinkTarget(), QFileInfo(links[k + 1]).absoluteFilePath());
+        QCOMPARE(modebits("real/target.db"), mode);
+        QCOMPARE(QDir("real").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"target.db"});
+    }
+
+    // The save runs as a user whom the folder's mode bits shut out: as root, which they do not
+    // bind, the save takes the identity of an ordinary user for its duration.
+    void saveInPlaceInAFolderItCannotWrite()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the folder is shut by POSIX mode bits");
+#else
+        QVERIFY(QDir(folder.path()).mkdir("shut"));
+        engine::dbname = u"shut/kept";
+        engine::savedb();
+        struct stat before;
+        QCOMPARE(stat("shut/kept.db", &before), 0);
+        QVERIFY(QFile::setPermissions("shut", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const bool root = geteuid() == 0;
+        constexpr uid_t ordinary = 65534; // nobody
+        if (root) {
+            QCOMPARE(chown("shut/kept.db", ordinary, static_cast<gid_t>(-1)), 0);
+            QCOMPARE(chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+        }
+        // Gives root back its identity however the test ends.
+        struct identity {
+            bool dropped;
+            ~identity()
+            {
+                if (dropped)
+                    (void)seteuid(0);
+            }
+        } saver{root && seteuid(ordinary) == 0};
+        QCOMPARE(saver.dropped, root);
+        QVERIFY2(!QFile("shut/probe").open(QIODevice::WriteOnly), "the folder is writable after all");
+
+        engine::entryname[1] = u"in place";
+        QVERIFY_THROWS_NO_EXCEPTION(engine::savedb());
+        QVERIFY(readfile("shut/kept.db").startsWith("in place\r\n"));
+        struct stat after;
+        QCOMPARE(stat("shut/kept.db", &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir("shut").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.db"});
+#endif
+    }
+
 };
 
 QTEST_APPLESS_MAIN(tst_database)
