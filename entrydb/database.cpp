@@ -1,6 +1,8 @@
 #include "entrydb/codepage.h"
 #include "entrydb/engine.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -8,14 +10,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define NOMINMAX // std::min and std::max, not the macros
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace engine {
 
@@ -51,41 +63,110 @@ std::string databasetext()
     return out;
 }
 
-std::FILE* openforreading(const std::filesystem::path& file)
+// Opens a regular file for reading. Anything else is refused before it is read from, and a
+// FIFO before its open could wait for a writer.
+bool openregular(const std::filesystem::path& name, QFile& file)
 {
+    constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
 #ifdef _WIN32
-    return _wfopen(file.c_str(), L"rb");
+    // A directory cannot be opened this way; a pipe or a device (CON) can, and is refused.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return false;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    _close(fd);
+    return false;
 #else
-    return std::fopen(file.c_str(), "rb");
+    // Opening a device can already act on it, so the name is looked at first; what was opened
+    // is looked at again, in case the name changed hands in between.
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    close(fd);
+    return false;
 #endif
 }
 
-// The whole file, or false when it cannot be opened or read. It is read a stretch at a time, and
-// arrived(the bytes read so far) runs after each stretch, while the new bytes are still in the cache.
-template <class Arrived>
-bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes, std::size_t& size, Arrived arrived)
+// Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or at a
+// lone LF; a last line without a line end counts too.
+std::vector<std::string_view> splitlines(std::string_view bytes)
 {
-    constexpr std::size_t stretch = 64 * 1024;
-    std::FILE* stream = openforreading(file);
-    if (!stream)
-        return false;
-    bool ok = std::fseek(stream, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(stream) : -1;
-    ok = ok && length >= 0 && std::fseek(stream, 0, SEEK_SET) == 0;
-    if (ok) {
-        size = static_cast<std::size_t>(length);
-        bytes = std::make_unique_for_overwrite<char[]>(size + 1);
-        // One byte more than expected shows a file that grew since it was measured.
-        std::size_t filled = 0;
-        for (std::size_t got = stretch; got == stretch && filled <= size;) {
-            got = std::fread(bytes.get() + filled, 1, std::min(stretch, size + 1 - filled), stream);
-            filled += got;
-            arrived(std::string_view(bytes.get(), filled));
-        }
-        ok = filled == size && !std::ferror(stream);
+    std::vector<std::string_view> lines;
+    lines.reserve(fieldcount);
+    std::size_t at = 0;
+    while (at < bytes.size() && lines.size() < fieldcount) {
+        std::size_t end = bytes.find('\n', at);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (end > at && bytes[end - 1] == '\r')
+            --end;
+        lines.push_back(bytes.substr(at, end - at));
+        at = next;
     }
-    std::fclose(stream);
-    return ok;
+    return lines;
+}
+
+// Bytes of a file that may yet prove too short are kept up to this size; past it they are only
+// counted, and read again once all 3000 lines are known to be there.
+constexpr qint64 keptlimit = 64 * 1024 * 1024;
+
+// The file's bytes up to the end of its 3000th line, read a stretch at a time; nothing after
+// that line is read. False when the file has fewer lines or cannot be read.
+bool readfields(QFile& file, QByteArray& bytes)
+{
+    constexpr qint64 stretch = 64 * 1024;
+    QByteArray counted; // the stretch being counted, once bytes are no longer kept
+    bool keeping = true;
+    qint64 size = 0; // bytes read; at the end, the bytes up to the end of the 3000th line
+    std::size_t lineends = 0;
+    bool unended = false; // the last byte read is not a line end
+    // Room for the whole file at once: grown a stretch at a time, the bytes would be moved
+    // again and again.
+    bytes.reserve(std::min(file.size(), keptlimit) + stretch);
+    while (lineends < fieldcount) {
+        QByteArray& into = keeping ? bytes : counted;
+        const qint64 at = keeping ? size : 0;
+        into.resize(at + stretch);
+        const qint64 got = file.read(into.data() + at, stretch);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            // A last line without a line end counts too.
+            if (lineends + (unended ? 1 : 0) < fieldcount)
+                return false;
+            break;
+        }
+        const char* const start = into.constData() + at;
+        const char* const stop = start + got;
+        const char* p = start;
+        while (lineends < fieldcount && (p = static_cast<const char*>(std::memchr(p, '\n', stop - p))))
+            ++p, ++lineends;
+        size += (lineends == fieldcount ? p : stop) - start;
+        unended = stop[-1] != '\n';
+        if (keeping && lineends < fieldcount && size > keptlimit) {
+            keeping = false;
+            bytes = QByteArray();
+        }
+    }
+    bytes.resize(size);
+    return keeping || (file.seek(0) && file.read(bytes.data(), size) == size);
 }
 
 }
@@ -140,50 +221,23 @@ bool loaddb(const std::u16string& path)
     if (path.find(u'\0') != std::u16string::npos)
         return false;
 
-    // Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or
-    // at a lone LF; a last line without a line end counts too.
-    // Lines are split, and checked for UTF-8, as the file arrives. A check ends after a line end,
-    // which is ASCII, so the file is UTF-8 exactly when every part checked is.
-    std::vector<std::string_view> lines;
-    lines.reserve(fieldcount);
-    bool utf8 = true;
-    std::size_t at = 0;       // where the next line starts
-    std::size_t searched = 0; // how far a line end has been looked for
-    std::size_t checked = 0;  // how far the bytes are known to be UTF-8
-    // Takes the lines that end within bytes; when last, what is left forms a line too.
-    const auto split = [&](std::string_view bytes, bool last) {
-        while (at < bytes.size() && lines.size() < fieldcount) {
-            const std::size_t newline = bytes.find('\n', searched);
-            if (newline == std::string_view::npos && !last) {
-                searched = bytes.size();
-                break;
-            }
-            const bool ended = newline != std::string_view::npos;
-            const std::size_t lineend = ended ? newline : bytes.size();
-            const bool crlf = ended && lineend > at && bytes[lineend - 1] == '\r';
-            lines.push_back(bytes.substr(at, lineend - (crlf ? 1 : 0) - at));
-            at = searched = ended ? newline + 1 : bytes.size();
-        }
-        utf8 = utf8 && codepage::isutf8(bytes.substr(checked, at - checked));
-        checked = at;
-    };
-
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
+    QByteArray bytes;
     try {
-        const auto arrived = [&](std::string_view sofar) { split(sofar, false); };
-        if (!readwhole(std::filesystem::path(path + u".db"), bytes, size, arrived))
+        QFile file;
+        if (!openregular(std::filesystem::path(path + u".db"), file) || !readfields(file, bytes))
             return false;
     } catch (const std::exception&) {
         return false;
     }
-    split(std::string_view(bytes.get(), size), true);
+
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::vector<std::string_view> lines = splitlines(text);
     if (lines.size() < fieldcount)
         return false;
-    const auto decode = utf8 ? codepage::decodeutf8 : codepage::decodecp1252;
+    const auto decode = codepage::isutf8(text) ? codepage::decodeutf8 : codepage::decodecp1252;
 
-    // The file is whole and its lines counted, so the store's strings are overwritten in place
-    // and keep their buffers.
+    // All 3000 lines are in hand, so the store's strings are overwritten in place and keep
+    // their buffers.
     std::size_t next = 0;
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
         decode(lines[next++], entryname[fileindex]);

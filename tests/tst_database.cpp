@@ -7,10 +7,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +55,25 @@ QByteArray joined(const QList<QByteArray>& lines)
     for (qsizetype k = 0; k < lines.size(); ++k)
         bytes += lines[k] + (k % 2 ? "\n" : "\r\n");
     return bytes;
+}
+
+// Grows the file by a hole of the given size: no disk is used, and every byte reads as NUL.
+void addhole(const QString& path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.resize(file.size() + size));
+}
+
+// A figure from a /proc/self file, such as "rchar" from io; -1 where there is none.
+qint64 procfigure(const QString& file, const QByteArray& key)
+{
+    QFile proc(QStringLiteral("/proc/self/") + file);
+    if (!proc.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : proc.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 // The permission bits that the file's mode holds, not the user's own.
@@ -393,6 +418,119 @@ private slots:
 #endif
     }
 
+    void notRegularFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"FIFO", "FIFO holding a database", "link to a FIFO", "directory", "link to a device",
+                                 "socket"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void notRegularFilesAreRefused()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("FIFOs, devices and sockets are POSIX files");
+#else
+        QFETCH(QString, kind);
+        const QByteArray file = QFile::encodeName(databasepath("odd"));
+        QByteArray fifo;
+        int writer = -1; // an end of the FIFO, or the socket bound to the database's name
+        const QByteArray database = numberedfile("\r\n");
+        if (kind.contains("FIFO")) {
+            fifo = kind.startsWith("link") ? QFile::encodeName(folder.filePath("fifo")) : file;
+            QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+            if (fifo != file)
+                QVERIFY(QFile::link(QFile::decodeName(fifo), QFile::decodeName(file)));
+            if (kind.contains("holding")) {
+                writer = open(fifo.constData(), O_RDWR | O_NONBLOCK);
+                QVERIFY(writer >= 0);
+                QCOMPARE(write(writer, database.constData(), database.size()), database.size());
+            }
+        } else if (kind == "directory") {
+            QVERIFY(QDir(folder.path()).mkdir("odd.db"));
+        } else if (kind == "link to a device") {
+            QVERIFY(QFile::link("/dev/zero", QFile::decodeName(file)));
+        } else {
+            writer = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(file.size() < qsizetype(sizeof address.sun_path));
+            std::memcpy(address.sun_path, file.constData(), file.size());
+            QCOMPARE(bind(writer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        fillstore();
+
+        auto loading = std::async(std::launch::async, [this] { return engine::loaddb(stem("odd")); });
+        const bool blocked = loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+        // A reader that waits on the FIFO is let go: it is given a database, then its end.
+        if (blocked && writer < 0 && !fifo.isEmpty()) {
+            writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                (void)write(writer, database.constData(), database.size());
+        }
+        if (writer >= 0)
+            close(writer);
+        if (blocked && loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            qFatal("loaddb never returned from a %s", qPrintable(kind));
+        QVERIFY2(!blocked, "loaddb waited on the file");
+        QVERIFY(!loading.get());
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("name 1"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("url1000.html"));
+#endif
+    }
+
+    void readingStopsAtThe3000thLine()
+    {
+        const qint64 readbefore = procfigure("io", "rchar");
+        if (readbefore < 0)
+            QSKIP("no /proc/self/io to count the bytes read");
+        writefile(databasepath("tail"), numberedfile("\r\n"));
+        addhole(databasepath("tail"), qint64(1) << 30);
+        const qint64 start = procfigure("io", "rchar");
+        QVERIFY(engine::loaddb(stem("tail")));
+        const qint64 read = procfigure("io", "rchar") - start;
+        QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("f3000"));
+    }
+
+    // Ten lines and half a gigabyte of NULs: the reader finds out only at the end that it has too
+    // few, and must not have kept the file whole till then.
+    void tooFewLinesFailWithBoundedMemory()
+    {
+        QFile clearrefs("/proc/self/clear_refs");
+        if (procfigure("status", "VmHWM") < 0 || !clearrefs.open(QIODevice::WriteOnly))
+            QSKIP("no /proc/self to measure the peak memory use");
+        writefile(databasepath("short"), numberedfile("\r\n", 10));
+        addhole(databasepath("short"), qint64(512) << 20);
+        fillstore();
+        // Restarts the peak from the memory in use now.
+        QCOMPARE(clearrefs.write("5"), 1);
+        clearrefs.close();
+        const qint64 inuse = procfigure("status", "VmHWM");
+        QVERIFY(!engine::loaddb(stem("short")));
+        const qint64 growth = procfigure("status", "VmHWM") - inuse; // in kB
+        QVERIFY2(growth < 128 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(growth)));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("name 1"));
+    }
+
+    // More bytes than the reader keeps before it knows that the file has all its lines.
+    void longLastLineLoadsWhole()
+    {
+        constexpr qint64 hole = 100 * 1024 * 1024;
+        writefile(databasepath("long"), numberedfile("\r\n", 2999));
+        addhole(databasepath("long"), hole);
+        QFile file(databasepath("long"));
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("end"), 3);
+        file.close();
+        QVERIFY(engine::loaddb(stem("long")));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+        QCOMPARE(qs(engine::entrydesc[1000]), QStringLiteral("f2999"));
+        const std::u16string& last = engine::entryurl[1000];
+        QCOMPARE(qint64(last.size()), hole + 3);
+        QVERIFY(last.starts_with(std::u16string(1000, u'\0')) && last.ends_with(u"end"));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_database)
