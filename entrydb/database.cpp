@@ -230,19 +230,25 @@ bool loaddb(const std::u16string& path)
         return false;
     }
 
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A byte-order mark, as some editors write one, is not part of entry 1's name.
+    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     const std::vector<std::string_view> lines = splitlines(text);
     if (lines.size() < fieldcount)
         return false;
-    const auto decode = codepage::isutf8(text) ? codepage::decodeutf8 : codepage::decodecp1252;
 
-    // All 3000 lines are in hand, so the store's strings are overwritten in place and keep
-    // their buffers.
+    // Each line is UTF-8 when it reads as UTF-8, and Windows-1252 when not, so a stray byte
+    // changes its own line alone. All 3000 lines are in hand, so the store's strings are
+    // overwritten in place and keep their buffers.
     std::size_t next = 0;
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
-        decode(lines[next++], entryname[fileindex]);
-        decode(lines[next++], entrydesc[fileindex]);
-        decode(lines[next++], entryurl[fileindex]);
+        for (textarray* field : {&entryname, &entrydesc, &entryurl}) {
+            const std::string_view line = lines[next++];
+            std::u16string& stored = (*field)[fileindex];
+            if (!codepage::decodeutf8(line, stored))
+                codepage::decodecp1252(line, stored);
+        }
     }
     return true;
 }

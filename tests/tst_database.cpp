@@ -57,6 +57,12 @@ QByteArray joined(const QList<QByteArray>& lines)
     return bytes;
 }
 
+// head, then empty lines up to 3000.
+QByteArray padded(const QByteArray& head)
+{
+    return head + QByteArray("\r\n").repeated(3000 - head.count('\n'));
+}
+
 // Grows the file by a hole of the given size: no disk is used, and every byte reads as NUL.
 void addhole(const QString& path, qint64 size)
 {
@@ -225,14 +231,40 @@ private slots:
         QCOMPARE(qs(engine::dbname), QStringLiteral("kept"));
     }
 
-    void windows1252FileLoads()
+    void linesDecodeOnTheirOwn_data()
     {
-        QByteArray bytes = "Caf\xe9 \x80 \x93quoted\x94 \x81\r\n";
-        for (int k = 2; k <= 3000; ++k)
-            bytes += "\r\n";
-        writefile(databasepath("ansi"), bytes);
-        QVERIFY(engine::loaddb(stem("ansi")));
-        QCOMPARE(qs(engine::entryname[1]), QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081"));
+        QTest::addColumn<QByteArray>("head"); // the file's first lines
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("desc");
+        QTest::newRow("UTF-8 beside a stray byte")
+            << QByteArray("Caf\xc3\xa9\r\nstray \xe9 byte\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QString::fromUtf16(u"stray \u00e9 byte");
+        QTest::newRow("Windows-1252")
+            << QByteArray("Caf\xe9 \x80 \x93quoted\x94 \x81\r\nplain\r\n")
+            << QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081") << QStringLiteral("plain");
+        QTest::newRow("character cut by a line end")
+            << QByteArray("\xc3\r\n\xa9\r\n") << QString::fromUtf16(u"\u00c3") << QString::fromUtf16(u"\u00a9");
+        QTest::newRow("byte-order mark skipped")
+            << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QStringLiteral("next");
+        QTest::newRow("byte-order mark before Windows-1252")
+            << QByteArray("\xef\xbb\xbf" "Caf\xe9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QStringLiteral("next");
+        QTest::newRow("U+FEFF elsewhere kept")
+            << QByteArray("a\xef\xbb\xbf" "b\r\n\xef\xbb\xbf" "second\r\n") << QString::fromUtf16(u"a\ufeffb")
+            << QString::fromUtf16(u"\ufeffsecond");
+    }
+
+    void linesDecodeOnTheirOwn()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, name);
+        QFETCH(QString, desc);
+        writefile(databasepath("decoded"), padded(head + "Caf\xc3\xa9 again\r\n"));
+        QVERIFY(engine::loaddb(stem("decoded")));
+        QCOMPARE(qs(engine::entryname[1]), name);
+        QCOMPARE(qs(engine::entrydesc[1]), desc);
+        QCOMPARE(qs(engine::entryurl[1]), QString::fromUtf16(u"Caf\u00e9 again"));
     }
 
     void largeFileLoads()
@@ -247,14 +279,15 @@ private slots:
         }
     }
 
-    void windows1252ByteAtTheEndDecodesTheWholeFile()
+    void strayByteAtTheEndChangesOnlyItsLine()
     {
         QList<QByteArray> lines = largelines();
         lines.back() += '\xe9';
         writefile(databasepath("late"), joined(lines));
         QVERIFY(engine::loaddb(stem("late")));
+        QCOMPARE(qs(engine::entryname[1]), QString::fromUtf8(lines[0]));
+        QCOMPARE(qs(engine::entrydesc[1000]), QString::fromUtf8(lines[2998]));
         const QString onebyone = QString::fromUtf16(u"\u00c3\u00a9\u00e6\u009d\u00b1\u00f0\u0178\u02dc\u20ac");
-        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("1 ") + onebyone.repeated(2));
         QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("3000 ") + onebyone + QChar(0xe9));
     }
 
