@@ -512,10 +512,10 @@ private slots:
 #endif
     }
 
+    // 3000 lines, then a gigabyte that only a reader going on to the end of the file reads.
     void readingStopsAtThe3000thLine()
     {
-        const qint64 readbefore = procfigure("io", "rchar");
-        if (readbefore < 0)
+        if (procfigure("io", "rchar") < 0)
             QSKIP("no /proc/self/io to count the bytes read");
         writefile(databasepath("tail"), numberedfile("\r\n"));
         addhole(databasepath("tail"), qint64(1) << 30);
