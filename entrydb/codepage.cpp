@@ -20,17 +20,6 @@ bool asciiblock(const unsigned char* p)
     return (bits & 0x8080808080808080ull) == 0;
 }
 
-// Length of the leading run of ASCII bytes.
-std::size_t asciirun(const unsigned char* p, std::size_t n)
-{
-    std::size_t i = 0;
-    while (i + block <= n && asciiblock(p + i))
-        i += block;
-    while (i < n && p[i] < 0x80)
-        ++i;
-    return i;
-}
-
 // Widens the leading run of ASCII bytes into o, a block at a time; returns its length.
 std::size_t widenascii(const unsigned char* p, std::size_t n, char16_t* o)
 {
@@ -107,13 +96,17 @@ void appendutf8(std::string& out, std::u16string_view text)
     }
 }
 
-bool isutf8(std::string_view bytes)
+bool decodeutf8(std::string_view bytes, std::u16string& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    out.resize(n);
+    char16_t* o = out.data();
     std::size_t i = 0;
     while (i < n) {
-        i += asciirun(p + i, n - i);
+        const std::size_t run = widenascii(p + i, n - i, o);
+        o += run;
+        i += run;
         if (i == n)
             break;
         const unsigned char c = p[i];
@@ -139,40 +132,20 @@ bool isutf8(std::string_view bytes)
         for (std::size_t k = 2; k < length; ++k)
             if (!iscontinuation(p[i + k]))
                 return false;
-        i += length;
-    }
-    return true;
-}
-
-void decodeutf8(std::string_view bytes, std::u16string& out)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    out.resize(n);
-    char16_t* o = out.data();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t run = widenascii(p + i, n - i, o);
-        o += run;
-        i += run;
-        if (i == n)
-            break;
-        const unsigned char c = p[i];
-        if (c < 0xE0) {
+        if (length == 2) {
             *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
-            i += 2;
-        } else if (c < 0xF0) {
+        } else if (length == 3) {
             *o++ = static_cast<char16_t>(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-            i += 3;
         } else {
             const char32_t code = ((c & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12)
                 | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
             *o++ = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
             *o++ = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-            i += 4;
         }
+        i += length;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
 }
 
 void decodecp1252(std::string_view bytes, std::u16string& out)

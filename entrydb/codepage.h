@@ -10,11 +10,9 @@ namespace codepage {
 // no character is ever lost or replaced.
 void appendutf8(std::string& out, std::u16string_view text);
 
-// True when bytes are UTF-8 (lone surrogates as appendutf8 writes them included).
-bool isutf8(std::string_view bytes);
-
-// Decodes bytes that isutf8 accepted.
-void decodeutf8(std::string_view bytes, std::u16string& out);
+// Decodes bytes as UTF-8, lone surrogates as appendutf8 writes them included. Returns false,
+// with out holding part of the text, when they are not UTF-8.
+bool decodeutf8(std::string_view bytes, std::u16string& out);
 
 // Decodes Windows-1252; its five unassigned bytes map to the C1 controls of the same value.
 void decodecp1252(std::string_view bytes, std::u16string& out);

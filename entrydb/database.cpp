@@ -1,12 +1,17 @@
 #include "entrydb/codepage.h"
 #include "entrydb/engine.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #define NOMINMAX // std::min and std::max, not the macros
 #include <windows.h>
@@ -32,15 +38,11 @@ constexpr std::size_t fieldcount = 3 * lastentry;
 
 std::int16_t fileindex = 0;
 
-std::string displayname(const std::filesystem::path& file)
+[[noreturn]] void savefailed(std::u16string_view name, const std::string& reason)
 {
-    const std::u8string name = file.u8string();
-    return std::string(name.begin(), name.end());
-}
-
-[[noreturn]] void savefailed(const std::filesystem::path& file, const std::string& reason)
-{
-    throw std::runtime_error("Cannot save \"" + displayname(file) + "\": " + reason);
+    std::string shown;
+    codepage::appendutf8(shown, name);
+    throw std::runtime_error("Cannot save \"" + shown + "\": " + reason);
 }
 
 std::string errnotext(int error) { return std::generic_category().message(error); }
@@ -61,118 +63,110 @@ std::string databasetext()
     return out;
 }
 
+// Opens a regular file for reading. Anything else is refused before it is read from, and a
+// FIFO before its open could wait for a writer.
+bool openregular(const std::filesystem::path& name, QFile& file)
+{
+    constexpr auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
 #ifdef _WIN32
-
-std::string lasterrortext() { return std::system_category().message(static_cast<int>(GetLastError())); }
-
-// Writes the whole of bytes to a new file beside the target, then moves it over the target.
-void replacefile(const std::filesystem::path& target, const std::string& bytes)
-{
-    const std::wstring temporary = target.wstring() + L".tmp" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        savefailed(target, lasterrortext());
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        DWORD chunk = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
-        ok = WriteFile(file, bytes.data() + written, wanted, &chunk, nullptr);
-        written += chunk;
-    }
-    ok = ok && FlushFileBuffers(file);
-    std::string reason = ok ? std::string() : lasterrortext();
-    CloseHandle(file);
-    if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        reason = lasterrortext();
-    }
-    if (!ok) {
-        DeleteFileW(temporary.c_str());
-        savefailed(target, reason);
-    }
-}
-
-std::FILE* openforreading(const std::filesystem::path& file) { return _wfopen(file.c_str(), L"rb"); }
-
-#else
-
-// Writes the whole of bytes to a new file beside the target, flushes it to disk and renames
-// it over the target, so a failure at any point leaves the old database whole.
-void replacefile(const std::filesystem::path& target, const std::string& bytes)
-{
-    const std::string name = target.native();
-
-    // A read-only database refuses the save, as it would on Windows, even for root.
-    mode_t mode = 0666;
-    struct stat existing;
-    if (stat(name.c_str(), &existing) == 0) {
-        if ((existing.st_mode & 0222) == 0 || access(name.c_str(), W_OK) != 0)
-            savefailed(target, errnotext(EACCES));
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
-    }
-
-    std::string temporary = name + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        savefailed(target, errnotext(errno));
-    int error = 0;
-    for (std::size_t written = 0; !error && written < bytes.size();) {
-        const ssize_t chunk = write(fd, bytes.data() + written, bytes.size() - written);
-        if (chunk < 0 && errno != EINTR)
-            error = errno;
-        else if (chunk > 0)
-            written += static_cast<std::size_t>(chunk);
-    }
-    if (!error && fchmod(fd, mode) != 0)
-        error = errno;
-    if (!error && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    if (!error && rename(temporary.c_str(), name.c_str()) != 0)
-        error = errno;
-    if (error) {
-        unlink(temporary.c_str());
-        savefailed(target, errnotext(error));
-    }
-}
-
-std::FILE* openforreading(const std::filesystem::path& file) { return std::fopen(file.c_str(), "rb"); }
-
-#endif
-
-// The whole file, or false when it cannot be opened or read. It is read a stretch at a time, and
-// arrived(the bytes read so far) runs after each stretch, while the new bytes are still in the cache.
-template <class Arrived>
-bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes, std::size_t& size, Arrived arrived)
-{
-    constexpr std::size_t stretch = 64 * 1024;
-    std::FILE* stream = openforreading(file);
-    if (!stream)
+    // A directory cannot be opened this way; a pipe or a device (CON) can, and is refused.
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = std::fseek(stream, 0, SEEK_END) == 0;
-    const long length = ok ? std::ftell(stream) : -1;
-    ok = ok && length >= 0 && std::fseek(stream, 0, SEEK_SET) == 0;
-    if (ok) {
-        size = static_cast<std::size_t>(length);
-        bytes = std::make_unique_for_overwrite<char[]>(size + 1);
-        // One byte more than expected shows a file that grew since it was measured.
-        std::size_t filled = 0;
-        for (std::size_t got = stretch; got == stretch && filled <= size;) {
-            got = std::fread(bytes.get() + filled, 1, std::min(stretch, size + 1 - filled), stream);
-            filled += got;
-            arrived(std::string_view(bytes.get(), filled));
-        }
-        ok = filled == size && !std::ferror(stream);
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return false;
     }
-    std::fclose(stream);
-    return ok;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    _close(fd);
+    return false;
+#else
+    // Opening a device can already act on it, so the name is looked at first; what was opened
+    // is looked at again, in case the name changed hands in between.
+    struct stat status;
+    if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    close(fd);
+    return false;
+#endif
+}
+
+// Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or at a
+// lone LF; a last line without a line end counts too.
+std::vector<std::string_view> splitlines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    lines.reserve(fieldcount);
+    std::size_t at = 0;
+    while (at < bytes.size() && lines.size() < fieldcount) {
+        std::size_t end = bytes.find('\n', at);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (end > at && bytes[end - 1] == '\r')
+            --end;
+        lines.push_back(bytes.substr(at, end - at));
+        at = next;
+    }
+    return lines;
+}
+
+// Bytes of a file that may yet prove too short are kept up to this size; past it they are only
+// counted, and read again once all 3000 lines are known to be there.
+constexpr qint64 keptlimit = 64 * 1024 * 1024;
+
+// The file's bytes up to the end of its 3000th line, read a stretch at a time; nothing after
+// that line is read. False when the file has fewer lines or cannot be read.
+bool readfields(QFile& file, QByteArray& bytes)
+{
+    constexpr qint64 stretch = 64 * 1024;
+    QByteArray counted; // the stretch being counted, once bytes are no longer kept
+    bool keeping = true;
+    qint64 size = 0; // bytes read; at the end, the bytes up to the end of the 3000th line
+    std::size_t lineends = 0;
+    bool unended = false; // the last byte read is not a line end
+    // Room for the whole file at once: grown a stretch at a time, the bytes would be moved
+    // again and again.
+    bytes.reserve(std::min(file.size(), keptlimit) + stretch);
+    while (lineends < fieldcount) {
+        QByteArray& into = keeping ? bytes : counted;
+        const qint64 at = keeping ? size : 0;
+        into.resize(at + stretch);
+        const qint64 got = file.read(into.data() + at, stretch);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            // A last line without a line end counts too.
+            if (lineends + (unended ? 1 : 0) < fieldcount)
+                return false;
+            break;
+        }
+        const char* const start = into.constData() + at;
+        const char* const stop = start + got;
+        const char* p = start;
+        while (lineends < fieldcount && (p = static_cast<const char*>(std::memchr(p, '\n', stop - p))))
+            ++p, ++lineends;
+        size += (lineends == fieldcount ? p : stop) - start;
+        unended = stop[-1] != '\n';
+        if (keeping && lineends < fieldcount && size > keptlimit) {
+            keeping = false;
+            bytes = QByteArray();
+        }
+    }
+    bytes.resize(size);
+    return keeping || (file.seek(0) && file.read(bytes.data(), size) == size);
 }
 
 }
@@ -180,21 +174,45 @@ bool readwhole(const std::filesystem::path& file, std::unique_ptr<char[]>& bytes
 void savedb()
 {
     const std::u16string name = dbname + u".db";
-    std::filesystem::path target;
-    // A NUL would cut the name short and write another file.
-    bool valid = name.find(u'\0') == std::u16string::npos;
-    try {
-        if (valid)
-            target = std::filesystem::path(name);
-    } catch (const std::exception&) {
-        valid = false;
-    }
-    if (!valid) {
-        std::string shown;
-        codepage::appendutf8(shown, name);
-        throw std::runtime_error("Cannot save \"" + shown + "\": " + errnotext(EINVAL));
-    }
-    replacefile(target, databasetext());
+    // A NUL would cut the name short and write another file, as would a lone surrogate, which
+    // no file name holds.
+    const QString file = QString::fromStdU16String(name);
+    if (name.find(u'\0') != std::u16string::npos || !file.isValidUtf16())
+        savefailed(name, errnotext(EINVAL));
+
+    // A read-only database refuses the save, as it would on Windows, even for root.
+    const QFileInfo existing(file);
+    if (existing.exists() && !existing.isDir()
+        && (!(existing.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))
+            || !existing.isWritable()))
+        savefailed(name, errnotext(EACCES));
+
+    // Written beside the file that a link names, then moved over it. Where no file can be made
+    // in that folder, the file itself is overwritten, so a writable database in a folder the
+    // user cannot write to still saves.
+    const std::string bytes = databasetext();
+    QSaveFile out(file);
+    out.setDirectWriteFallback(true);
+    // Unbuffered, so that a failed write shows here and not in a flush that commit ignores
+    // when the file is written in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        savefailed(name, out.errorString().toStdString());
+    // A full disk first shows as a short write; the write of the rest gives the reason.
+    const auto size = static_cast<qint64>(bytes.size());
+    qint64 done = 0;
+    for (qint64 chunk = 0; done < size && (chunk = out.write(bytes.data() + done, size - done)) > 0;)
+        done += chunk;
+    const bool written = done == size;
+    const std::string writeerror = out.errorString().toStdString();
+    if (!written)
+        out.cancelWriting();
+    // Even a failed save ends in commit, which discards the temporary file: left to the
+    // destructor, a file written in place would be removed.
+    const bool committed = out.commit();
+    if (!written)
+        savefailed(name, writeerror);
+    if (!committed)
+        savefailed(name, out.errorString().toStdString());
 }
 
 bool loaddb(const std::u16string& path)
@@ -203,55 +221,34 @@ bool loaddb(const std::u16string& path)
     if (path.find(u'\0') != std::u16string::npos)
         return false;
 
-    // Line 3i-2 is entry i's name, 3i-1 its description, 3i its URL. A line ends at CR LF or
-    // at a lone LF; a last line without a line end counts too.
-    // Lines are split, and checked for UTF-8, as the file arrives. A check ends after a line end,
-    // which is ASCII, so the file is UTF-8 exactly when every part checked is.
-    std::vector<std::string_view> lines;
-    lines.reserve(fieldcount);
-    bool utf8 = true;
-    std::size_t at = 0;       // where the next line starts
-    std::size_t searched = 0; // how far a line end has been looked for
-    std::size_t checked = 0;  // how far the bytes are known to be UTF-8
-    // Takes the lines that end within bytes; when last, what is left forms a line too.
-    const auto split = [&](std::string_view bytes, bool last) {
-        while (at < bytes.size() && lines.size() < fieldcount) {
-            const std::size_t newline = bytes.find('\n', searched);
-            if (newline == std::string_view::npos && !last) {
-                searched = bytes.size();
-                break;
-            }
-            const bool ended = newline != std::string_view::npos;
-            const std::size_t lineend = ended ? newline : bytes.size();
-            const bool crlf = ended && lineend > at && bytes[lineend - 1] == '\r';
-            lines.push_back(bytes.substr(at, lineend - (crlf ? 1 : 0) - at));
-            at = searched = ended ? newline + 1 : bytes.size();
-        }
-        utf8 = utf8 && codepage::isutf8(bytes.substr(checked, at - checked));
-        checked = at;
-    };
-
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
+    QByteArray bytes;
     try {
-        const auto arrived = [&](std::string_view sofar) { split(sofar, false); };
-        if (!readwhole(std::filesystem::path(path + u".db"), bytes, size, arrived))
+        QFile file;
+        if (!openregular(std::filesystem::path(path + u".db"), file) || !readfields(file, bytes))
             return false;
     } catch (const std::exception&) {
         return false;
     }
-    split(std::string_view(bytes.get(), size), true);
+
+    // A byte-order mark, as some editors write one, is not part of entry 1's name.
+    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const std::vector<std::string_view> lines = splitlines(text);
     if (lines.size() < fieldcount)
         return false;
-    const auto decode = utf8 ? codepage::decodeutf8 : codepage::decodecp1252;
 
-    // The file is whole and its lines counted, so the store's strings are overwritten in place
-    // and keep their buffers.
+    // Each line is UTF-8 when it reads as UTF-8, and Windows-1252 when not, so a stray byte
+    // changes its own line alone. All 3000 lines are in hand, so the store's strings are
+    // overwritten in place and keep their buffers.
     std::size_t next = 0;
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
-        decode(lines[next++], entryname[fileindex]);
-        decode(lines[next++], entrydesc[fileindex]);
-        decode(lines[next++], entryurl[fileindex]);
+        for (textarray* field : {&entryname, &entrydesc, &entryurl}) {
+            const std::string_view line = lines[next++];
+            std::u16string& stored = (*field)[fileindex];
+            if (!codepage::decodeutf8(line, stored))
+                codepage::decodecp1252(line, stored);
+        }
     }
     return true;
 }

@@ -7,7 +7,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -46,6 +57,39 @@ QByteArray joined(const QList<QByteArray>& lines)
     return bytes;
 }
 
+// head, then empty lines up to 3000.
+QByteArray padded(const QByteArray& head)
+{
+    return head + QByteArray("\r\n").repeated(3000 - head.count('\n'));
+}
+
+// Grows the file by a hole of the given size: no disk is used, and every byte reads as NUL.
+void addhole(const QString& path, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.resize(file.size() + size));
+}
+
+// A figure from a /proc/self file, such as "rchar" from io; -1 where there is none.
+qint64 procfigure(const QString& file, const QByteArray& key)
+{
+    QFile proc(QStringLiteral("/proc/self/") + file);
+    if (!proc.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : proc.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The permission bits that the file's mode holds, not the user's own.
+QFile::Permissions modebits(const QString& path)
+{
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFileInfo(path).permissions() & mode;
+}
+
 void fillstore()
 {
     for (int i = 1; i <= 1000; ++i) {
@@ -82,9 +126,13 @@ private slots:
     void cleanup()
     {
         QDir::setCurrent(startfolder);
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-            QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-            QFile::remove(folder.filePath(name));
+        const auto entries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        for (const QFileInfo& entry : QDir(folder.path()).entryInfoList(entries)) {
+            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
         }
     }
 
@@ -183,14 +231,40 @@ private slots:
         QCOMPARE(qs(engine::dbname), QStringLiteral("kept"));
     }
 
-    void windows1252FileLoads()
+    void linesDecodeOnTheirOwn_data()
     {
-        QByteArray bytes = "Caf\xe9 \x80 \x93quoted\x94 \x81\r\n";
-        for (int k = 2; k <= 3000; ++k)
-            bytes += "\r\n";
-        writefile(databasepath("ansi"), bytes);
-        QVERIFY(engine::loaddb(stem("ansi")));
-        QCOMPARE(qs(engine::entryname[1]), QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081"));
+        QTest::addColumn<QByteArray>("head"); // the file's first lines
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("desc");
+        QTest::newRow("UTF-8 beside a stray byte")
+            << QByteArray("Caf\xc3\xa9\r\nstray \xe9 byte\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QString::fromUtf16(u"stray \u00e9 byte");
+        QTest::newRow("Windows-1252")
+            << QByteArray("Caf\xe9 \x80 \x93quoted\x94 \x81\r\nplain\r\n")
+            << QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081") << QStringLiteral("plain");
+        QTest::newRow("character cut by a line end")
+            << QByteArray("\xc3\r\n\xa9\r\n") << QString::fromUtf16(u"\u00c3") << QString::fromUtf16(u"\u00a9");
+        QTest::newRow("byte-order mark skipped")
+            << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QStringLiteral("next");
+        QTest::newRow("byte-order mark before Windows-1252")
+            << QByteArray("\xef\xbb\xbf" "Caf\xe9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
+            << QStringLiteral("next");
+        QTest::newRow("U+FEFF elsewhere kept")
+            << QByteArray("a\xef\xbb\xbf" "b\r\n\xef\xbb\xbf" "second\r\n") << QString::fromUtf16(u"a\ufeffb")
+            << QString::fromUtf16(u"\ufeffsecond");
+    }
+
+    void linesDecodeOnTheirOwn()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, name);
+        QFETCH(QString, desc);
+        writefile(databasepath("decoded"), padded(head + "Caf\xc3\xa9 again\r\n"));
+        QVERIFY(engine::loaddb(stem("decoded")));
+        QCOMPARE(qs(engine::entryname[1]), name);
+        QCOMPARE(qs(engine::entrydesc[1]), desc);
+        QCOMPARE(qs(engine::entryurl[1]), QString::fromUtf16(u"Caf\u00e9 again"));
     }
 
     void largeFileLoads()
@@ -205,14 +279,15 @@ private slots:
         }
     }
 
-    void windows1252ByteAtTheEndDecodesTheWholeFile()
+    void strayByteAtTheEndChangesOnlyItsLine()
     {
         QList<QByteArray> lines = largelines();
         lines.back() += '\xe9';
         writefile(databasepath("late"), joined(lines));
         QVERIFY(engine::loaddb(stem("late")));
+        QCOMPARE(qs(engine::entryname[1]), QString::fromUtf8(lines[0]));
+        QCOMPARE(qs(engine::entrydesc[1000]), QString::fromUtf8(lines[2998]));
         const QString onebyone = QString::fromUtf16(u"\u00c3\u00a9\u00e6\u009d\u00b1\u00f0\u0178\u02dc\u20ac");
-        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("1 ") + onebyone.repeated(2));
         QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("3000 ") + onebyone + QChar(0xe9));
     }
 
@@ -300,11 +375,194 @@ private slots:
         engine::entryname[1] = u"second";
         engine::savedb();
         QVERIFY(readfile(databasepath("again")).startsWith("second\r\n"));
-        const QFile::Permissions modebits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFileInfo(databasepath("again")).permissions() & modebits,
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(modebits(databasepath("again")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"again.db"});
+    }
+
+    void saveWritesThroughALink_data()
+    {
+        QTest::addColumn<QStringList>("links"); // link name, then what it names, for each link
+        QTest::newRow("relative link") << QStringList{"linked.db", "real/target.db"};
+        QTest::newRow("absolute link") << QStringList{"linked.db", folder.filePath("real/target.db")};
+        QTest::newRow("link to a link") << QStringList{"linked.db", "hop.db", "hop.db", "real/target.db"};
+    }
+
+    void saveWritesThroughALink()
+    {
+        QFETCH(QStringList, links);
+        QVERIFY(QDir(folder.path()).mkdir("real"));
+        engine::dbname = u"real/target";
+        engine::savedb();
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions("real/target.db", mode));
+        for (qsizetype k = 0; k < links.size(); k += 2)
+            QVERIFY(QFile::link(links[k + 1], links[k]));
+
+        engine::entryname[1] = u"through the link";
+        engine::dbname = u"linked";
+        QVERIFY_THROWS_NO_EXCEPTION(engine::savedb());
+        QVERIFY(readfile("real/target.db").startsWith("through the link\r\n"));
+        for (qsizetype k = 0; k < links.size(); k += 2)
+            QCOMPARE(QFileInfo(links[k]).symLinkTarget(), QFileInfo(links[k + 1]).absoluteFilePath());
+        QCOMPARE(modebits("real/target.db"), mode);
+        QCOMPARE(QDir("real").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"target.db"});
+    }
+
+    // The save runs as a user whom the folder's mode bits shut out: as root, which they do not
+    // bind, the save takes the identity of an ordinary user for its duration.
+    void saveInPlaceInAFolderItCannotWrite()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the folder is shut by POSIX mode bits");
+#else
+        QVERIFY(QDir(folder.path()).mkdir("shut"));
+        engine::dbname = u"shut/kept";
+        engine::savedb();
+        struct stat before;
+        QCOMPARE(stat("shut/kept.db", &before), 0);
+        QVERIFY(QFile::setPermissions("shut", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const bool root = geteuid() == 0;
+        constexpr uid_t ordinary = 65534; // nobody
+        if (root) {
+            QCOMPARE(chown("shut/kept.db", ordinary, static_cast<gid_t>(-1)), 0);
+            QCOMPARE(chmod(QFile::encodeName(folder.path()).constData(), 0711), 0);
+        }
+        // Gives root back its identity however the test ends.
+        struct identity {
+            bool dropped;
+            ~identity()
+            {
+                if (dropped)
+                    (void)seteuid(0);
+            }
+        } saver{root && seteuid(ordinary) == 0};
+        QCOMPARE(saver.dropped, root);
+        QVERIFY2(!QFile("shut/probe").open(QIODevice::WriteOnly), "the folder is writable after all");
+
+        engine::entryname[1] = u"in place";
+        QVERIFY_THROWS_NO_EXCEPTION(engine::savedb());
+        QVERIFY(readfile("shut/kept.db").startsWith("in place\r\n"));
+        struct stat after;
+        QCOMPARE(stat("shut/kept.db", &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir("shut").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"kept.db"});
+#endif
+    }
+
+    void notRegularFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"FIFO", "FIFO holding a database", "link to a FIFO", "directory", "link to a device",
+                                 "socket"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void notRegularFilesAreRefused()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("FIFOs, devices and sockets are POSIX files");
+#else
+        QFETCH(QString, kind);
+        const QByteArray file = QFile::encodeName(databasepath("odd"));
+        QByteArray fifo;
+        int writer = -1; // an end of the FIFO, or the socket bound to the database's name
+        const QByteArray database = numberedfile("\r\n");
+        if (kind.contains("FIFO")) {
+            fifo = kind.startsWith("link") ? QFile::encodeName(folder.filePath("fifo")) : file;
+            QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+            if (fifo != file)
+                QVERIFY(QFile::link(QFile::decodeName(fifo), QFile::decodeName(file)));
+            if (kind.contains("holding")) {
+                writer = open(fifo.constData(), O_RDWR | O_NONBLOCK);
+                QVERIFY(writer >= 0);
+                QCOMPARE(write(writer, database.constData(), database.size()), database.size());
+            }
+        } else if (kind == "directory") {
+            QVERIFY(QDir(folder.path()).mkdir("odd.db"));
+        } else if (kind == "link to a device") {
+            QVERIFY(QFile::link("/dev/zero", QFile::decodeName(file)));
+        } else {
+            writer = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(file.size() < qsizetype(sizeof address.sun_path));
+            std::memcpy(address.sun_path, file.constData(), file.size());
+            QCOMPARE(bind(writer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        }
+        fillstore();
+
+        auto loading = std::async(std::launch::async, [this] { return engine::loaddb(stem("odd")); });
+        const bool blocked = loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+        // A reader that waits on the FIFO is let go: it is given a database, then its end.
+        if (blocked && writer < 0 && !fifo.isEmpty()) {
+            writer = open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                (void)write(writer, database.constData(), database.size());
+        }
+        if (writer >= 0)
+            close(writer);
+        if (blocked && loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+            qFatal("loaddb never returned from a %s", qPrintable(kind));
+        QVERIFY2(!blocked, "loaddb waited on the file");
+        QVERIFY(!loading.get());
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("name 1"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("url1000.html"));
+#endif
+    }
+
+    // 3000 lines, then a gigabyte that only a reader going on to the end of the file reads.
+    void readingStopsAtThe3000thLine()
+    {
+        if (procfigure("io", "rchar") < 0)
+            QSKIP("no /proc/self/io to count the bytes read");
+        writefile(databasepath("tail"), numberedfile("\r\n"));
+        addhole(databasepath("tail"), qint64(1) << 30);
+        const qint64 start = procfigure("io", "rchar");
+        QVERIFY(engine::loaddb(stem("tail")));
+        const qint64 read = procfigure("io", "rchar") - start;
+        QVERIFY2(read < 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+        QCOMPARE(qs(engine::entryurl[1000]), QStringLiteral("f3000"));
+    }
+
+    // Ten lines and half a gigabyte of NULs: the reader finds out only at the end that it has too
+    // few, and must not have kept the file whole till then.
+    void tooFewLinesFailWithBoundedMemory()
+    {
+        QFile clearrefs("/proc/self/clear_refs");
+        if (procfigure("status", "VmHWM") < 0 || !clearrefs.open(QIODevice::WriteOnly))
+            QSKIP("no /proc/self to measure the peak memory use");
+        writefile(databasepath("short"), numberedfile("\r\n", 10));
+        addhole(databasepath("short"), qint64(512) << 20);
+        fillstore();
+        // Restarts the peak from the memory in use now.
+        QCOMPARE(clearrefs.write("5"), 1);
+        clearrefs.close();
+        const qint64 inuse = procfigure("status", "VmHWM");
+        QVERIFY(!engine::loaddb(stem("short")));
+        const qint64 growth = procfigure("status", "VmHWM") - inuse; // in kB
+        QVERIFY2(growth < 128 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(growth)));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("name 1"));
+    }
+
+    // More bytes than the reader keeps before it knows that the file has all its lines.
+    void longLastLineLoadsWhole()
+    {
+        constexpr qint64 hole = 100 * 1024 * 1024;
+        writefile(databasepath("long"), numberedfile("\r\n", 2999));
+        addhole(databasepath("long"), hole);
+        QFile file(databasepath("long"));
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("end"), 3);
+        file.close();
+        QVERIFY(engine::loaddb(stem("long")));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("f1"));
+        QCOMPARE(qs(engine::entrydesc[1000]), QStringLiteral("f2999"));
+        const std::u16string& last = engine::entryurl[1000];
+        QCOMPARE(qint64(last.size()), hole + 3);
+        QVERIFY(last.starts_with(std::u16string(1000, u'\0')) && last.ends_with(u"end"));
     }
 };
 
