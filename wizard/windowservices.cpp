@@ -63,6 +63,25 @@ Qt::WindowFlags flagsof(const form::window& def)
     return flags;
 }
 
+// Typing and pasting stop at limit characters. A longer text that code puts into the box raises
+// its maximum length so that the text stays whole (see Form::settext); the maximum then follows
+// the text down as the user shortens it, so no edit makes such a text longer.
+void limittyping(QLineEdit* box, int limit)
+{
+    box->setMaxLength(limit);
+    box->setProperty("typedlimit", limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString& text) {
+        const int shortest = std::max(limit, static_cast<int>(text.size()));
+        if (box->maxLength() > shortest) {
+            // Setting the maximum sets the text anew: the cursor goes to the end, so it is put
+            // back, and the undo steps go, so undo cannot make the text longer either.
+            const int cursor = box->cursorPosition();
+            box->setMaxLength(shortest);
+            box->setCursorPosition(cursor);
+        }
+    });
+}
+
 QWidget* buildcontrol(const form::control& def, QWidget* parent)
 {
     QWidget* widget = nullptr;
@@ -90,10 +109,8 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
             widget = box;
         } else {
             auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
-            if (def.maxlength > 0) {
-                box->setMaxLength(def.maxlength);
-                box->setProperty("typedlimit", def.maxlength);
-            }
+            if (def.maxlength > 0)
+                limittyping(box, def.maxlength);
             widget = box;
         }
         break;
