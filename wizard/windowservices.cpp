@@ -96,7 +96,9 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     }
     case form::kind::button: {
         auto* button = new QPushButton(QString::fromUtf8(def.caption), parent);
-        button->setAutoDefault(false);
+        // Enter presses the focused button, as Space does. No window is a dialog, so this makes
+        // no default button that Enter in a text box would press.
+        button->setAutoDefault(true);
         widget = button;
         break;
     }
