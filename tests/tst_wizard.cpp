@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -88,6 +89,32 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QCOMPARE(ad.minimumSize(), ad.maximumSize());
+    }
+
+    void windowManagerClose_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("advert, no close box") << "advert" << true;
+        QTest::newRow("StageOne, close box") << "StageOne" << false;
+    }
+
+    void windowManagerClose()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, stays);
+        startup();
+        Form& asked = window == "advert" ? static_cast<Form&>(windows::get<advert>()) : windows::get<StageOne>();
+        // As the window manager asks: a close event for the system window.
+        QCOMPARE(asked.windowHandle()->close(), !stays);
+        QCOMPARE(asked.isVisible(), stays);
+        QCOMPARE(asked.discarded(), !stays);
+        QCOMPARE(calls->programends, stays ? 0 : 1);
+        if (stays) {
+            QCOMPARE(&windows::get<advert>(), &asked);
+            QVERIFY(!asked.close());
+            QVERIFY(asked.isVisible());
+        }
     }
 
     void bannerFillsTheAdWindow()

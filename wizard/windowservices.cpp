@@ -232,6 +232,11 @@ void Form::settext(const QString& box, const QString& text)
 
 void Form::closeEvent(QCloseEvent* event)
 {
+    // A window without a close box stays however the window manager asks it to go.
+    if (!def.closebox) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
     closed = true;
