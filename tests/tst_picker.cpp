@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(picker.windowTitle(), QStringLiteral("Load another Kestrelix DataBase"));
         QCOMPARE(picker.size(), QSize(275, 166));
         QCOMPARE(picker.minimumSize(), picker.maximumSize());
-        QCOMPARE(picker.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QTRY_COMPARE(picker.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
         QCOMPARE(picker.windowFlags() & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(picker.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(picker.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(ad.pos(), QPoint(0, 0));
         QCOMPARE(ad.size(), QSize(468, 58));
         QCOMPARE(welcome.size(), QSize(326, 397));
-        QCOMPARE(welcome.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QTRY_COMPARE(welcome.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
         QCOMPARE(windows::loaded().size(), 2);
     }
 
@@ -115,6 +115,25 @@ private slots:
             QVERIFY(!asked.close());
             QVERIFY(asked.isVisible());
         }
+    }
+
+    void centredWindowsCentreTheirFrame_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("StageOne") << "StageOne";
+        QTest::newRow("StageTwo") << "StageTwo";
+        QTest::newRow("StageThree") << "StageThree";
+        QTest::newRow("FileDialog") << "FileDialog";
+    }
+
+    void centredWindowsCentreTheirFrame()
+    {
+        QFETCH(QString, window);
+        Form& shown = shownwindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The frame comes with the window manager, soon after the window is first shown.
+        QTRY_COMPARE(shown.frameGeometry().center(), screen.center());
     }
 
     void bannerFillsTheAdWindow()

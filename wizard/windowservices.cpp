@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -244,6 +245,21 @@ void Form::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
+void Form::centre()
+{
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    setGeometry(geometry().translated(middle - frameGeometry().center()));
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        centre();
+    }
+    return false;
+}
+
 void Form::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -268,9 +284,10 @@ void show(Form& window)
     if (!window.placed) {
         window.placed = true;
         if (window.def.where == form::placement::centred) {
-            QRect client = window.geometry();
-            client.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
-            window.setGeometry(client);
+            window.centre();
+            // The frame's size is known only once the window is on screen: centred again then.
+            window.create();
+            window.windowHandle()->installEventFilter(&window);
         }
     }
     if (window.isVisible()) {

@@ -125,6 +125,10 @@ protected:
 private:
     friend void windows::show(Form&);
 
+    // Centres the whole window, frame and caption included, on the screen's work area.
+    void centre();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     const form::window& def;
     QPixmap picture;
     bool placed = false; // the first show has placed the window
