@@ -434,6 +434,33 @@ private slots:
         click(picker, "Command1");
         QCOMPARE(editor().text("Text1"), QStringLiteral("First name"));
     }
+
+    void driveNotReadyShowsEmptyListsAndGoesOn()
+    {
+        FileDialog& picker = loaddbin("other");
+        const QString ready = drives(picker)->drive();
+        // A drive without a medium: its root cannot be read.
+        const QString notready = here + QDir::separator() + "nomedium";
+        pickdrive(drives(picker), adddrive(drives(picker), notready));
+
+        QCOMPARE(drives(picker)->drive(), notready);
+        QCOMPARE(folders(picker)->path(), notready);
+        QCOMPARE(folders(picker)->topLevelItemCount(), 0);
+        QCOMPARE(files(picker)->count(), 0);
+        QCOMPARE(calls->programends, 0);
+        QVERIFY(calls->messages.isEmpty());
+        QVERIFY(picker.isVisible());
+        QVERIFY(editor().isVisible());
+
+        click(picker, "Command1");
+        QCOMPARE(calls->messages.size(), 1);
+        QCOMPARE(calls->messages[0].text, QStringLiteral("You must select a file"));
+
+        pickdrive(drives(picker), drives(picker)->findText(ready));
+        QCOMPARE(folders(picker)->path(), ready);
+        QCOMPARE(folders(picker)->topLevelItemCount(), 1);
+        QCOMPARE(calls->programends, 0);
+    }
 };
 
 QTEST_MAIN(tst_picker)

@@ -87,6 +87,8 @@ void folderlist::drawBranches(QPainter*, const QRect&, const QModelIndex&) const
 void folderlist::refresh()
 {
     clear();
+    if (!QDir(open).exists())
+        return;
     const QStringList chain = foldersup(open);
     const QIcon opened = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QTreeWidgetItem* parent = nullptr;

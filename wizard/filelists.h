@@ -29,8 +29,9 @@ private:
     QString picked; // the drive shown before the user's pick
 };
 
-// The open folder with the folders above it and, indented below it, its subfolders. A double
-// click opens a folder. Starts at the current folder.
+// The open folder with the folders above it and, indented below it, its subfolders; nothing
+// when the folder cannot be read, as on a drive that is not ready. A double click opens a
+// folder. Starts at the current folder.
 class folderlist : public QTreeWidget {
     Q_OBJECT
 
