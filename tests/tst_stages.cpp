@@ -4,8 +4,10 @@
 #include "storefixture.h"
 #include "wizardfixture.h"
 #include "wizard/advert.h"
+#include "wizard/stageone.h"
 #include "wizard/stagefour.h"
 #include "wizard/stagethree.h"
+#include "wizard/stagetwo.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -253,22 +255,63 @@ private slots:
         QVERIFY(calls->messages.isEmpty());
     }
 
-    void failedSaveKeepsTheEditor()
+    void failedSaveAsksForTheNameAgain_data()
     {
-        StageThree& editor = openeditor();
-        engine::dbname = u16(folder.filePath("missing/site"));
-        fillboxes(editor, "Home", "Start page", "index.html");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("missing folder") << "missing/site";
+        QTest::newRow("name too long") << QString(300, u'n');
+    }
+
+    void failedSaveAsksForTheNameAgain()
+    {
+        QFETCH(QString, failing);
+        startup();
+        click(windows::get<StageOne>(), "Command1");
+        StageTwo& naming = windows::get<StageTwo>();
+        auto* namebox = qobject_cast<QLineEdit*>(naming.control("sename"));
+        type(namebox, failing);
+        click(naming, "Command1");
+        StageThree& editor = windows::get<StageThree>();
+        type(editor.control("Text1"), "Home");
+        type(editor.control("Text3"), "Start page");
+        type(editor.control("Text2"), "index.html");
+        click(editor, "Command1");
+        type(editor.control("Text1"), "News");
+        type(editor.control("Text2"), "news.html");
+        const QRect place = editor.geometry();
+
+        log.events.clear();
         click(editor, "done");
         QCOMPARE(calls->messages.size(), 1);
         const services::messagecall& message = calls->messages.first();
-        QVERIFY2(message.text.contains(QStringLiteral("missing/site.db")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(failing + ".db"), qPrintable(message.text));
         QCOMPARE(message.flags, services::vbcritical);
         QCOMPARE(message.caption, QStringLiteral("kestrelix"));
-        QVERIFY(editor.isVisible());
-        QCOMPARE(boxes(editor), QStringList({"Home", "Start page", "index.html"}));
-        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("Home"));
-        QCOMPARE(windows::loaded().size(), 3); // advert, StageOne and the editor: no StageFour
+        QCOMPARE(log.events, QStringList({"hide StageThree", "show StageTwo"}));
+        QCOMPARE(naming.text("sename"), failing);
+        QCOMPARE(windows::loaded().size(), 4); // no StageFour
         QCOMPARE(calls->programends, 0);
+
+        namebox->selectAll();
+        type(namebox, "site");
+        log.events.clear();
+        click(naming, "Command1");
+        QCOMPARE(log.events, QStringList({"hide StageTwo", "show StageThree"}));
+        QCOMPARE(&windows::get<StageThree>(), &editor);
+        QCOMPARE(editor.geometry(), place);
+        QCOMPARE(boxes(editor), QStringList({"News", "", "news.html"}));
+        QCOMPARE(editor.dbcounter, 2);
+        QVERIFY(enabled(editor, "Command2"));
+        QVERIFY(enabled(editor, "Command1"));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("Home"));
+        QCOMPARE(qs(engine::entryname[2]), QStringLiteral("News"));
+
+        log.events.clear();
+        click(editor, "done");
+        QCOMPARE(log.events, QStringList({"hide StageThree", "show StageFour"}));
+        QVERIFY(readfile(folder.filePath("site.db"))
+                    .startsWith("Home\r\nStart page\r\nindex.html\r\nNews\r\n\r\nnews.html\r\n\r\n"));
+        QCOMPARE(calls->messages.size(), 1);
     }
 
     void helpOpensTheLocalPage_data()
