@@ -291,6 +291,9 @@ private slots:
         QCOMPARE(naming.text("sename"), failing);
         QCOMPARE(windows::loaded().size(), 4); // no StageFour
         QCOMPARE(calls->programends, 0);
+        // Once a message box has gone, the window manager may still activate the editor just
+        // hidden, and Qt then moves its focus on from the hidden button.
+        QApplication::setActiveWindow(&editor);
 
         namebox->selectAll();
         type(namebox, "site");
@@ -299,6 +302,7 @@ private slots:
         QCOMPARE(log.events, QStringList({"hide StageTwo", "show StageThree"}));
         QCOMPARE(&windows::get<StageThree>(), &editor);
         QCOMPARE(editor.geometry(), place);
+        QCOMPARE(editor.focusWidget(), button(editor, "done"));
         QCOMPARE(boxes(editor), QStringList({"News", "", "news.html"}));
         QCOMPARE(editor.dbcounter, 2);
         QVERIFY(enabled(editor, "Command2"));

@@ -294,11 +294,19 @@ void show(Form& window)
         window.raise();
         window.activateWindow();
     } else {
+        if (window.hiddenfocus)
+            window.hiddenfocus->setFocus(Qt::OtherFocusReason);
         window.show();
     }
 }
 
-void hide(Form& window) { window.hide(); }
+void hide(Form& window)
+{
+    // The window manager may still activate a window just hidden (as it does once a message box
+    // has gone), and Qt then moves the focus on from the hidden control: it is given back on show.
+    window.hiddenfocus = window.focusWidget();
+    window.hide();
+}
 
 void discardall()
 {
