@@ -92,13 +92,21 @@ void pickfile(filelist* list, const QString& name, bool twice = false)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Opens the drive list and clicks the drive shown, as the user picks it again.
-void pickshowndrive(drivelist* list)
+// Opens the drive list and clicks the drive at that row, as the user picks it.
+void pickdrive(drivelist* list, int row)
 {
     list->showPopup();
     QAbstractItemView* view = list->view();
-    const QRect item = view->visualRect(view->model()->index(list->currentIndex(), 0));
+    const QRect item = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+// Adds a drive at the root path given, as a machine with more drives than this one lists it;
+// returns its row.
+int adddrive(drivelist* list, const QString& root)
+{
+    list->addItem(root);
+    return list->count() - 1;
 }
 
 }
@@ -178,7 +186,7 @@ private slots:
         QCOMPARE(picker.windowTitle(), QStringLiteral("Load another Kestrelix DataBase"));
         QCOMPARE(picker.size(), QSize(275, 166));
         QCOMPARE(picker.minimumSize(), picker.maximumSize());
-        QCOMPARE(picker.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QTRY_COMPARE(picker.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
         QCOMPARE(picker.windowFlags() & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(picker.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!(picker.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -384,7 +392,9 @@ private slots:
 
     void pickingADriveMovesTheFoldersThenTheFiles()
     {
-        FileDialog& picker = loaddbin("other");
+        FileDialog& picker = loaddbbutton();
+        const QString shown = drives(picker)->drive();
+        const int row = adddrive(drives(picker), other);
         QStringList log;
         QStringList filesoncefolderchanged;
         // Connected after the picker's own handlers, so each runs once they are done.
@@ -394,14 +404,62 @@ private slots:
         });
         connect(drives(picker), &drivelist::changed, this, [&] { log << "drive picked"; });
 
-        const QString drive = drives(picker)->drive();
-        pickshowndrive(drives(picker));
+        pickdrive(drives(picker), row);
         QCOMPARE(log, QStringList({"folder changed", "drive picked"}));
-        QCOMPARE(folders(picker)->path(), drive);
-        QVERIFY(!filesoncefolderchanged.contains("first.db"));
-        QCOMPARE(filesoncefolderchanged, names(files(picker)));
-        QCOMPARE(drives(picker)->drive(), drive);
+        QCOMPARE(drives(picker)->drive(), other);
+        QCOMPARE(folders(picker)->path(), other);
+        QCOMPARE(filesoncefolderchanged, QStringList({".db", "empty.db", "first.db", "short.db"}));
+        QCOMPARE(names(files(picker)), filesoncefolderchanged);
+        // The drive first shown is still there to go back to.
+        QVERIFY(drives(picker)->findText(shown) >= 0);
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), here);
+    }
+
+    void pickingTheDriveShownChangesNothing()
+    {
+        FileDialog& picker = loaddbin("other");
+        pickfile(files(picker), "first.db");
+        const QString drive = drives(picker)->drive();
+        int changes = 0;
+        connect(drives(picker), &drivelist::changed, this, [&] { ++changes; });
+        connect(folders(picker), &folderlist::changed, this, [&] { ++changes; });
+
+        pickdrive(drives(picker), drives(picker)->currentIndex());
+        QCOMPARE(changes, 0);
+        QCOMPARE(drives(picker)->drive(), drive);
+        QCOMPARE(folders(picker)->path(), other);
+        QCOMPARE(folders(picker)->currentItem()->text(0), QStringLiteral("other"));
+        QCOMPARE(names(files(picker)), QStringList({".db", "empty.db", "first.db", "short.db"}));
+        QCOMPARE(files(picker)->filename(), QStringLiteral("first.db"));
+        click(picker, "Command1");
+        QCOMPARE(editor().text("Text1"), QStringLiteral("First name"));
+    }
+
+    void driveNotReadyShowsEmptyListsAndGoesOn()
+    {
+        FileDialog& picker = loaddbin("other");
+        const QString ready = drives(picker)->drive();
+        // A drive without a medium: its root cannot be read.
+        const QString notready = here + QDir::separator() + "nomedium";
+        pickdrive(drives(picker), adddrive(drives(picker), notready));
+
+        QCOMPARE(drives(picker)->drive(), notready);
+        QCOMPARE(folders(picker)->path(), notready);
+        QCOMPARE(folders(picker)->topLevelItemCount(), 0);
+        QCOMPARE(files(picker)->count(), 0);
+        QCOMPARE(calls->programends, 0);
+        QVERIFY(calls->messages.isEmpty());
+        QVERIFY(picker.isVisible());
+        QVERIFY(editor().isVisible());
+
+        click(picker, "Command1");
+        QCOMPARE(calls->messages.size(), 1);
+        QCOMPARE(calls->messages[0].text, QStringLiteral("You must select a file"));
+
+        pickdrive(drives(picker), drives(picker)->findText(ready));
+        QCOMPARE(folders(picker)->path(), ready);
+        QCOMPARE(folders(picker)->topLevelItemCount(), 1);
+        QCOMPARE(calls->programends, 0);
     }
 };
 

@@ -4,10 +4,14 @@
 #include "storefixture.h"
 #include "wizardfixture.h"
 #include "wizard/advert.h"
+#include "wizard/stageone.h"
 #include "wizard/stagefour.h"
 #include "wizard/stagethree.h"
+#include "wizard/stagetwo.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -165,6 +169,78 @@ private slots:
         QCOMPARE(editor.text("Text3").size(), 70);
     }
 
+    void editsNeverLengthenABoxPastSeventy_data()
+    {
+        QTest::addColumn<QString>("start"); // put into the box as a load does
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("selected"); // characters selected to the right of the cursor
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<bool>("undone"); // Ctrl+Z after the backspaces
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        const QString a65(65, u'a'), a70(70, u'a'), loaded(100, u'l');
+        const QString digits = QStringLiteral("0123456789");
+        QTest::newRow("empty, 75 pasted")
+            << "" << 0 << 0 << 0 << false << QString(75, u'p') << "" << QString(70, u'p');
+        QTest::newRow("65, 10 pasted in the middle")
+            << a65 << 30 << 0 << 0 << false << digits << "" << a65.left(30) + "01234" + a65.mid(30);
+        QTest::newRow("70, typed in the middle") << a70 << 35 << 0 << 0 << false << "" << "b" << a70;
+        QTest::newRow("70, one deleted, two typed in the middle")
+            << a70 << 35 << 0 << 1 << false << "" << "bc" << a70.left(34) + "b" + a70.mid(35);
+        QTest::newRow("65, 2 deleted, undone, then typed")
+            << a65 << 30 << 0 << 2 << true << "" << "bc" << a65.left(30) + "bc" + a65.mid(30);
+        QTest::newRow("loaded 100, typed at the end") << loaded << 100 << 0 << 0 << false << "" << "xyz" << loaded;
+        QTest::newRow("loaded 100, typed in the middle") << loaded << 50 << 0 << 0 << false << "" << "x" << loaded;
+        QTest::newRow("loaded 100, pasted at the end") << loaded << 100 << 0 << 0 << false << digits << "" << loaded;
+        QTest::newRow("loaded 100, pasted over 3 selected")
+            << loaded << 10 << 3 << 0 << false << digits << "" << loaded.left(10) + "012" + loaded.mid(13);
+        QTest::newRow("loaded 100, 5 deleted, then typed")
+            << loaded << 100 << 0 << 5 << false << "" << "1234567" << loaded.left(95);
+        QTest::newRow("loaded 100, 2 deleted, undone, then typed")
+            << loaded << 50 << 0 << 2 << true << "" << "x" << loaded.left(98);
+        QTest::newRow("loaded 100, 1 selected in the middle replaced by typing")
+            << loaded << 50 << 1 << 0 << false << "" << "xy" << loaded.left(50) + "x" + loaded.mid(51);
+        QTest::newRow("loaded 100, all selected, 90 typed")
+            << loaded << 0 << 100 << 0 << false << "" << QString(90, u'x') << QString(70, u'x');
+        QTest::newRow("loaded 100, 40 replaced, then typed up to 70")
+            << loaded << 20 << 40 << 0 << false << "" << "new" + QString(10, u'x')
+            << loaded.left(20) + "new" + QString(7, u'x') + loaded.mid(60);
+    }
+
+    void editsNeverLengthenABoxPastSeventy()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(int, selected);
+        QFETCH(int, backspaces);
+        QFETCH(bool, undone);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        StageThree& editor = openeditor();
+        for (const char* name : {"Text1", "Text3", "Text2"}) {
+            auto* box = qobject_cast<QLineEdit*>(editor.control(name));
+            editor.settext(name, start);
+            QCOMPARE(editor.text(name), start);
+            box->setCursorPosition(cursor);
+            if (selected > 0)
+                box->setSelection(cursor, selected);
+            for (int i = 0; i < backspaces; ++i)
+                QTest::keyClick(box, Qt::Key_Backspace);
+            if (undone)
+                QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+            if (!pasted.isEmpty()) {
+                QGuiApplication::clipboard()->setText(pasted);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            }
+            type(box, typed);
+            QCOMPARE(editor.text(name), expected);
+        }
+        click(editor, "Command1");
+        QCOMPARE(qs(engine::entryname[1]), expected);
+    }
+
     void nextStageSavesAndMovesOn()
     {
         StageThree& editor = openeditor();
@@ -179,22 +255,67 @@ private slots:
         QVERIFY(calls->messages.isEmpty());
     }
 
-    void failedSaveKeepsTheEditor()
+    void failedSaveAsksForTheNameAgain_data()
     {
-        StageThree& editor = openeditor();
-        engine::dbname = u16(folder.filePath("missing/site"));
-        fillboxes(editor, "Home", "Start page", "index.html");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("missing folder") << "missing/site";
+        QTest::newRow("name too long") << QString(300, u'n');
+    }
+
+    void failedSaveAsksForTheNameAgain()
+    {
+        QFETCH(QString, failing);
+        startup();
+        click(windows::get<StageOne>(), "Command1");
+        StageTwo& naming = windows::get<StageTwo>();
+        auto* namebox = qobject_cast<QLineEdit*>(naming.control("sename"));
+        type(namebox, failing);
+        click(naming, "Command1");
+        StageThree& editor = windows::get<StageThree>();
+        type(editor.control("Text1"), "Home");
+        type(editor.control("Text3"), "Start page");
+        type(editor.control("Text2"), "index.html");
+        click(editor, "Command1");
+        type(editor.control("Text1"), "News");
+        type(editor.control("Text2"), "news.html");
+        const QRect place = editor.geometry();
+
+        log.events.clear();
         click(editor, "done");
         QCOMPARE(calls->messages.size(), 1);
         const services::messagecall& message = calls->messages.first();
-        QVERIFY2(message.text.contains(QStringLiteral("missing/site.db")), qPrintable(message.text));
+        QVERIFY2(message.text.contains(failing + ".db"), qPrintable(message.text));
         QCOMPARE(message.flags, services::vbcritical);
         QCOMPARE(message.caption, QStringLiteral("kestrelix"));
-        QVERIFY(editor.isVisible());
-        QCOMPARE(boxes(editor), QStringList({"Home", "Start page", "index.html"}));
-        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("Home"));
-        QCOMPARE(windows::loaded().size(), 3); // advert, StageOne and the editor: no StageFour
+        QCOMPARE(log.events, QStringList({"hide StageThree", "show StageTwo"}));
+        QCOMPARE(naming.text("sename"), failing);
+        QCOMPARE(windows::loaded().size(), 4); // no StageFour
         QCOMPARE(calls->programends, 0);
+        // Once a message box has gone, the window manager may still activate the editor just
+        // hidden, and Qt then moves its focus on from the hidden button.
+        QApplication::setActiveWindow(&editor);
+
+        namebox->selectAll();
+        type(namebox, "site");
+        log.events.clear();
+        click(naming, "Command1");
+        QCOMPARE(log.events, QStringList({"hide StageTwo", "show StageThree"}));
+        QCOMPARE(&windows::get<StageThree>(), &editor);
+        QCOMPARE(editor.geometry(), place);
+        QCOMPARE(editor.focusWidget(), button(editor, "done"));
+        QCOMPARE(boxes(editor), QStringList({"News", "", "news.html"}));
+        QCOMPARE(editor.dbcounter, 2);
+        QVERIFY(enabled(editor, "Command2"));
+        QVERIFY(enabled(editor, "Command1"));
+        QCOMPARE(qs(engine::entryname[1]), QStringLiteral("Home"));
+        QCOMPARE(qs(engine::entryname[2]), QStringLiteral("News"));
+
+        log.events.clear();
+        click(editor, "done");
+        QCOMPARE(log.events, QStringList({"hide StageThree", "show StageFour"}));
+        QVERIFY(readfile(folder.filePath("site.db"))
+                    .startsWith("Home\r\nStart page\r\nindex.html\r\nNews\r\n\r\nnews.html\r\n\r\n"));
+        QCOMPARE(calls->messages.size(), 1);
     }
 
     void helpOpensTheLocalPage_data()

@@ -3,6 +3,8 @@
 #include "wizardfixture.h"
 #include "wizard/advert.h"
 #include "wizard/advertcontrol.h"
+#include "wizard/filedialog.h"
+#include "wizard/stagefour.h"
 #include "wizard/stageone.h"
 #include "wizard/stagethree.h"
 #include "wizard/stagetwo.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -22,6 +25,19 @@ StageTwo& gotostagetwo()
     startup();
     click(windows::get<StageOne>(), "Command1");
     return windows::get<StageTwo>();
+}
+
+// The window of that class, shown after start-up as the wizard shows it.
+Form& shownwindow(const QString& name)
+{
+    startup();
+    Form& window = name == "StageOne" ? static_cast<Form&>(windows::get<StageOne>())
+        : name == "StageTwo"          ? static_cast<Form&>(windows::get<StageTwo>())
+        : name == "StageThree"        ? static_cast<Form&>(windows::get<StageThree>())
+        : name == "StageFour"         ? static_cast<Form&>(windows::get<StageFour>())
+                                      : windows::get<FileDialog>();
+    windows::show(window);
+    return window;
 }
 
 }
@@ -58,7 +74,7 @@ private slots:
         QCOMPARE(ad.pos(), QPoint(0, 0));
         QCOMPARE(ad.size(), QSize(468, 58));
         QCOMPARE(welcome.size(), QSize(326, 397));
-        QCOMPARE(welcome.geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QTRY_COMPARE(welcome.frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
         QCOMPARE(windows::loaded().size(), 2);
     }
 
@@ -73,6 +89,51 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QCOMPARE(ad.minimumSize(), ad.maximumSize());
+    }
+
+    void windowManagerClose_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("advert, no close box") << "advert" << true;
+        QTest::newRow("StageOne, close box") << "StageOne" << false;
+    }
+
+    void windowManagerClose()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, stays);
+        startup();
+        Form& asked = window == "advert" ? static_cast<Form&>(windows::get<advert>()) : windows::get<StageOne>();
+        // As the window manager asks: a close event for the system window.
+        QCOMPARE(asked.windowHandle()->close(), !stays);
+        QCOMPARE(asked.isVisible(), stays);
+        QCOMPARE(asked.discarded(), !stays);
+        QCOMPARE(calls->programends, stays ? 0 : 1);
+        if (stays) {
+            QCOMPARE(&windows::get<advert>(), &asked);
+            QVERIFY(!asked.close());
+            QVERIFY(asked.isVisible());
+        }
+    }
+
+    void centredWindowsCentreTheirFrame_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("StageOne") << "StageOne";
+        QTest::newRow("StageTwo") << "StageTwo";
+        QTest::newRow("StageThree") << "StageThree";
+        QTest::newRow("FileDialog") << "FileDialog";
+    }
+
+    void centredWindowsCentreTheirFrame()
+    {
+        QFETCH(QString, window);
+        Form& shown = shownwindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The frame comes with the window manager, soon after the window is first shown.
+        QTRY_COMPARE(shown.frameGeometry().center(), screen.center());
     }
 
     void bannerFillsTheAdWindow()
@@ -151,12 +212,66 @@ private slots:
         QCOMPARE(windows::get<StageThree>().dbcounter, 1);
     }
 
-    void enterDoesNotMoveOn()
+    void enterPressesTheFocusedButton_data()
     {
-        StageTwo& naming = gotostagetwo();
-        QTest::keyClicks(naming.control("sename"), "name");
-        QTest::keyClick(naming.control("sename"), Qt::Key_Return);
-        QVERIFY(naming.isVisible());
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::newRow("Start, Space") << "StageOne" << "Command1" << int(Qt::Key_Space) << false;
+        QTest::newRow("Start, Return") << "StageOne" << "Command1" << int(Qt::Key_Return) << false;
+        QTest::newRow("Start, keypad Enter") << "StageOne" << "Command1" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Visit ZuboWeb, Return") << "StageOne" << "Command2" << int(Qt::Key_Return) << false;
+        QTest::newRow("naming, Next Stage, Return") << "StageTwo" << "Command1" << int(Qt::Key_Return) << false;
+        QTest::newRow("editor, >>, keypad Enter") << "StageThree" << "Command1" << int(Qt::Key_Enter) << true;
+        QTest::newRow("editor, Load DB, Return") << "StageThree" << "Command4" << int(Qt::Key_Return) << false;
+        QTest::newRow("header and footer, help, Return") << "StageFour" << "Command3" << int(Qt::Key_Return) << false;
+        QTest::newRow("picker, Load, keypad Enter") << "FileDialog" << "Command1" << int(Qt::Key_Enter) << true;
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        Form& shown = shownwindow(window);
+        QPushButton* pressed = button(shown, qPrintable(name));
+        pressed->setFocus(Qt::TabFocusReason);
+        QCOMPARE(shown.focusWidget(), pressed);
+        int clicks = 0;
+        connect(pressed, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        QTest::keyClick(pressed, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks, 1);
+    }
+
+    void enterInASingleLineBoxPressesNothing_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("naming, Return") << "StageTwo" << "sename" << int(Qt::Key_Return);
+        QTest::newRow("naming, keypad Enter") << "StageTwo" << "sename" << int(Qt::Key_Enter);
+        QTest::newRow("editor, Return") << "StageThree" << "Text1" << int(Qt::Key_Return);
+        QTest::newRow("editor, keypad Enter") << "StageThree" << "Text2" << int(Qt::Key_Enter);
+    }
+
+    void enterInASingleLineBoxPressesNothing()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        Form& shown = shownwindow(window);
+        int clicks = 0;
+        for (QPushButton* each : shown.findChildren<QPushButton*>())
+            connect(each, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        QWidget* typed = shown.control(box);
+        typed->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(typed, "name");
+        QTest::keyClick(typed, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(clicks, 0);
+        QCOMPARE(shown.text(box), QStringLiteral("name"));
+        QVERIFY(shown.isVisible());
         QVERIFY(engine::dbname.empty());
     }
 
@@ -224,7 +339,6 @@ private slots:
                  QStringLiteral("Every so often, I would recommend checking the ZuboWeb site for updates and "
                                 "information on Kestrelix."));
         QCOMPARE(naming.control("sename")->palette().color(QPalette::Base), QColor(Qt::white));
-        QVERIFY(!button(naming, "Command1")->autoDefault());
     }
 };
 

@@ -31,7 +31,12 @@ drivelist::drivelist(QWidget* parent)
     : QComboBox(parent)
 {
     fill(foldersup(QDir::currentPath()).last());
-    connect(this, &QComboBox::activated, this, &drivelist::changed);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (drive() == picked)
+            return;
+        picked = drive();
+        emit changed();
+    });
 }
 
 QString drivelist::drive() const { return currentText(); }
@@ -47,6 +52,7 @@ void drivelist::fill(const QString& shown)
     if (findText(shown) < 0)
         addItem(shown);
     setCurrentIndex(findText(shown));
+    picked = shown;
 }
 
 folderlist::folderlist(QWidget* parent)
@@ -81,6 +87,8 @@ void folderlist::drawBranches(QPainter*, const QRect&, const QModelIndex&) const
 void folderlist::refresh()
 {
     clear();
+    if (!QDir(open).exists())
+        return;
     const QStringList chain = foldersup(open);
     const QIcon opened = style()->standardIcon(QStyle::SP_DirOpenIcon);
     QTreeWidgetItem* parent = nullptr;

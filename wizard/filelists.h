@@ -20,15 +20,18 @@ public:
     void refresh();
 
 signals:
-    // The user picked a drive, even the one shown: its root is then to be opened.
+    // The user picked another drive than the one shown.
     void changed();
 
 private:
     void fill(const QString& shown);
+
+    QString picked; // the drive shown before the user's pick
 };
 
-// The open folder with the folders above it and, indented below it, its subfolders. A double
-// click opens a folder. Starts at the current folder.
+// The open folder with the folders above it and, indented below it, its subfolders; nothing
+// when the folder cannot be read, as on a drive that is not ready. A double click opens a
+// folder. Starts at the current folder.
 class folderlist : public QTreeWidget {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include "wizard/filedialog.h"
 #include "wizard/shellopen.h"
 #include "wizard/stagefour.h"
+#include "wizard/stagetwo.h"
 
 #include <stdexcept>
 
@@ -118,9 +119,11 @@ void StageThree::done_Click()
     try {
         engine::savedb();
     } catch (const std::runtime_error& error) {
-        // Nothing typed is lost: the store and the boxes keep it, and the user can mend the
-        // cause and press again.
+        // The name may be what fails, so the naming stage comes back with it as typed. Nothing
+        // is lost: this window stays as it is until that stage shows it again.
         services::msgbox(QString::fromUtf8(error.what()), services::vbcritical);
+        windows::hide(*this);
+        windows::show(windows::get<StageTwo>());
         return;
     }
     windows::hide(*this);

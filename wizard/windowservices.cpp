@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,6 +64,25 @@ Qt::WindowFlags flagsof(const form::window& def)
     return flags;
 }
 
+// Typing and pasting stop at limit characters. A longer text that code puts into the box raises
+// its maximum length so that the text stays whole (see Form::settext); the maximum then follows
+// the text down as the user shortens it, so no edit makes such a text longer.
+void limittyping(QLineEdit* box, int limit)
+{
+    box->setMaxLength(limit);
+    box->setProperty("typedlimit", limit);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, limit](const QString& text) {
+        const int shortest = std::max(limit, static_cast<int>(text.size()));
+        if (box->maxLength() > shortest) {
+            // Setting the maximum sets the text anew: the cursor goes to the end, so it is put
+            // back, and the undo steps go, so undo cannot make the text longer either.
+            const int cursor = box->cursorPosition();
+            box->setMaxLength(shortest);
+            box->setCursorPosition(cursor);
+        }
+    });
+}
+
 QWidget* buildcontrol(const form::control& def, QWidget* parent)
 {
     QWidget* widget = nullptr;
@@ -77,7 +97,9 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     }
     case form::kind::button: {
         auto* button = new QPushButton(QString::fromUtf8(def.caption), parent);
-        button->setAutoDefault(false);
+        // Enter presses the focused button, as Space does. No window is a dialog, so this makes
+        // no default button that Enter in a text box would press.
+        button->setAutoDefault(true);
         widget = button;
         break;
     }
@@ -90,10 +112,8 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
             widget = box;
         } else {
             auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
-            if (def.maxlength > 0) {
-                box->setMaxLength(def.maxlength);
-                box->setProperty("typedlimit", def.maxlength);
-            }
+            if (def.maxlength > 0)
+                limittyping(box, def.maxlength);
             widget = box;
         }
         break;
@@ -213,11 +233,31 @@ void Form::settext(const QString& box, const QString& text)
 
 void Form::closeEvent(QCloseEvent* event)
 {
+    // A window without a close box stays however the window manager asks it to go.
+    if (!def.closebox) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
     closed = true;
     windows::loaded().removeAll(this);
     deleteLater();
+}
+
+void Form::centre()
+{
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    setGeometry(geometry().translated(middle - frameGeometry().center()));
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        centre();
+    }
+    return false;
 }
 
 void Form::paintEvent(QPaintEvent*)
@@ -244,20 +284,29 @@ void show(Form& window)
     if (!window.placed) {
         window.placed = true;
         if (window.def.where == form::placement::centred) {
-            QRect client = window.geometry();
-            client.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
-            window.setGeometry(client);
+            window.centre();
+            // The frame's size is known only once the window is on screen: centred again then.
+            window.create();
+            window.windowHandle()->installEventFilter(&window);
         }
     }
     if (window.isVisible()) {
         window.raise();
         window.activateWindow();
     } else {
+        if (window.hiddenfocus)
+            window.hiddenfocus->setFocus(Qt::OtherFocusReason);
         window.show();
     }
 }
 
-void hide(Form& window) { window.hide(); }
+void hide(Form& window)
+{
+    // The window manager may still activate a window just hidden (as it does once a message box
+    // has gone), and Qt then moves the focus on from the hidden control: it is given back on show.
+    window.hiddenfocus = window.focusWidget();
+    window.hide();
+}
 
 void discardall()
 {

@@ -79,6 +79,7 @@ constexpr int pixels(double twips) { return static_cast<int>(twips / twipsperpix
 class Form;
 namespace windows {
 void show(Form& window);
+void hide(Form& window);
 }
 
 // One window of the program, built from its definition by the constructor.
@@ -124,11 +125,17 @@ protected:
 
 private:
     friend void windows::show(Form&);
+    friend void windows::hide(Form&);
+
+    // Centres the whole window, frame and caption included, on the screen's work area.
+    void centre();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const form::window& def;
     QPixmap picture;
     bool placed = false; // the first show has placed the window
     bool closed = false;
+    QPointer<QWidget> hiddenfocus; // the focus when the window was hidden, given back when shown
 };
 
 namespace windows {
@@ -149,7 +156,7 @@ W& get()
 }
 
 // show(Form&), declared above: modeless; a visible window comes to the front.
-void hide(Form& window);
+// hide(Form&), declared above: the window and its controls stay as they are, focus included.
 
 // Discards every window, so the next use builds each afresh.
 void discardall();
