@@ -10,6 +10,7 @@ kestrelix_packages=(
     libbenchmark-dev
     fonts-liberation
     chromium chromium-driver
+    clang libclang-rt-dev
 )
 
 kestrelix_install() {
