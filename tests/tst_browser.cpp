@@ -231,7 +231,9 @@ public:
 
         QJsonArray args = {"--headless", "--user-data-dir=" + profile.path(), "--no-first-run",
                            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                           "--disable-gpu"};
+                           "--disable-gpu",
+                           // No name resolves, so nothing but local files and 127.0.0.1 can load.
+                           "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"};
 #if defined(Q_OS_UNIX)
         if (geteuid() == 0)
             args.append("--no-sandbox"); // Chromium refuses to run as root inside its sandbox
