@@ -9,6 +9,8 @@ kestrelix_packages=(
     qt6-base-dev qt6-declarative-dev libgl-dev
     libbenchmark-dev
     fonts-liberation
+    chromium chromium-driver
+    clang libclang-rt-dev
 )
 
 kestrelix_install() {
