@@ -1,9 +1,9 @@
-#include "generator/createse.h"
 #include "generator/searchscript.h"
 #include "readfile.h"
 #include "storefixture.h"
 #include "wizardfixture.h"
 #include "wizard/advert.h"
+#include "wizard/createse.h"
 #include "wizard/stagefour.h"
 #include "wizard/stagethree.h"
 

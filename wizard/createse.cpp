@@ -1,4 +1,4 @@
-#include "generator/createse.h"
+#include "wizard/createse.h"
 
 #include "generator/searchscript.h"
 #include "wizard/advert.h"
