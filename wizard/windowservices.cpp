@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +53,36 @@ QFont fontof(const form::font& typeface)
     return font;
 }
 
+// Line breaks inside a multi-line box's document are paragraph separators (U+2029) between its
+// blocks; every other character stays as set, typed or pasted, U+00A0 and U+2028 included.
+class multilinebox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    // The selected characters as plain text alone: QPlainTextEdit's own would give no-break
+    // spaces as blanks. Line breaks go as LF, Qt's convention for text on the clipboard: on
+    // Windows Qt hands the clipboard CR LF for it.
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* data = new QMimeData;
+        data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        return data;
+    }
+
+    // Shift+Enter starts a new line, as Enter does; QPlainTextEdit would put in a line separator.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::InsertLineSeparator)) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, event->modifiers() & ~Qt::ShiftModifier,
+                            QStringLiteral("\r"));
+            QPlainTextEdit::keyPressEvent(&enter);
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
 Qt::WindowFlags flagsof(const form::window& def)
 {
     Qt::WindowFlags flags = (def.taskbar ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -83,7 +115,7 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     }
     case form::kind::textbox:
         if (def.multiline) {
-            auto* box = new QPlainTextEdit(QString::fromUtf8(def.caption), parent);
+            auto* box = new multilinebox(QString::fromUtf8(def.caption), parent);
             box->setVerticalScrollBarPolicy(def.vscroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setTabChangesFocus(true);
@@ -128,9 +160,7 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     return widget;
 }
 
-QString withcrlf(QString text) { return text.replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
-
-QString withoutcrlf(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString withcrlf(QString text) { return text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n")); }
 
 services::recorder* recording = nullptr;
 
@@ -192,7 +222,7 @@ QString Form::text(const QString& box) const
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return line->text();
     if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-        return withcrlf(lines->toPlainText());
+        return withcrlf(lines->document()->toRawText());
     return QString();
 }
 
@@ -208,7 +238,7 @@ void Form::settext(const QString& box, const QString& text)
         line->setText(text);
         line->setCursorPosition(0); // a text too long for the box shows its start
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-        lines->setPlainText(withoutcrlf(text));
+        lines->setPlainText(text); // CR LF, CR and LF each begin a block
 }
 
 void Form::closeEvent(QCloseEvent* event)
