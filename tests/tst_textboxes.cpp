@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ void selectallandcopy(QWidget* box)
 
 // Copied text has LF where a box holds CR LF.
 QString ascopied(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+QPlainTextEdit* scriptbox(Createse& result) { return qobject_cast<QPlainTextEdit*>(result.control("Text1")); }
 
 const QString nbsp = QStringLiteral("Caf\u00e9\u00a0Bar");
 
@@ -177,6 +180,42 @@ private slots:
         selectallandcopy(result.control("Text1"));
         QCOMPARE(clipboardtext(), ascopied(script));
         QVERIFY(clipboardtext().contains(QStringLiteral("initArray(\"Caf\u00e9\u00a0Bar\");")));
+    }
+
+    // Fields without blanks make list lines that wrap only inside words.
+    void longScriptIsShownScrolledAndCopied_data()
+    {
+        QTest::addColumn<int>("fieldlength");
+        QTest::newRow("70 characters a field, 220 thousand in all") << 70;
+        QTest::newRow("1,000 characters a field, 3 million in all") << 1000;
+    }
+
+    void longScriptIsShownScrolledAndCopied()
+    {
+        QFETCH(int, fieldlength);
+        for (int i = 1; i <= 999; ++i) {
+            engine::entryname[i] = std::u16string(fieldlength, u'n');
+            engine::entrydesc[i] = std::u16string(fieldlength, u'd');
+            engine::entryurl[i] = std::u16string(fieldlength, u'u');
+        }
+        Createse& result = static_cast<Createse&>(shown("Createse"));
+        const QString script = qs(buildscript());
+        QCOMPARE(result.text("Text1"), script);
+
+        QPlainTextEdit* box = scriptbox(result);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(box->textCursor().atEnd());
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+        QCOMPARE(box->cursorForPosition(QPoint(1, box->cursorRect().center().y())).block().text(),
+                 QStringLiteral("</SCRIPT>"));
+        const QTextBlock titles = box->document()->findBlockByNumber(6);
+        QVERIFY(titles.text().startsWith(QStringLiteral("var titles")));
+        QVERIFY(titles.layout()->lineCount() > fieldlength * 999 / 100); // wrapped to the box
+        QVERIFY(titles.layout()->boundingRect().width() <= box->viewport()->width());
+
+        selectallandcopy(box);
+        QCOMPARE(clipboardtext(), ascopied(script));
     }
 };
 

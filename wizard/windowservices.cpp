@@ -60,9 +60,10 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
-    // The selected characters as plain text alone: QPlainTextEdit's own would give no-break
-    // spaces as blanks. Line breaks go as LF, Qt's convention for text on the clipboard: on
-    // Windows Qt hands the clipboard CR LF for it.
+    // The selected characters as plain text alone. QPlainTextEdit's own would give no-break
+    // spaces as blanks, and on being read it writes the selection out as HTML, ODF and Markdown
+    // too, which grows with the square of a long script's length. Line breaks go as LF, Qt's
+    // convention for text on the clipboard: on Windows Qt hands the clipboard CR LF for it.
     QMimeData* createMimeDataFromSelection() const override
     {
         auto* data = new QMimeData;
@@ -70,6 +71,10 @@ protected:
         return data;
     }
 
+    // A modifier key pressed alone does nothing in a text box, yet QPlainTextEdit repaints the
+    // selection for it, laying out every line from the top to the selection's end: the Ctrl of
+    // Ctrl+C after a select all would lay out the whole script.
+    //
     // Shift+Enter starts a new line, as Enter does; QPlainTextEdit would put in a line separator.
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -79,7 +84,17 @@ protected:
             QPlainTextEdit::keyPressEvent(&enter);
             return;
         }
-        QPlainTextEdit::keyPressEvent(event);
+        switch (event->key()) {
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            event->ignore();
+            break;
+        default:
+            QPlainTextEdit::keyPressEvent(event);
+        }
     }
 };
 
@@ -119,6 +134,10 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
             box->setVerticalScrollBarPolicy(def.vscroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setTabChangesFocus(true);
+            // Breaking between words alone, a line without blanks takes time with the square of
+            // its length to lay out; breaking anywhere, time in proportion.
+            if (def.longlines)
+                box->setWordWrapMode(QTextOption::WrapAnywhere);
             widget = box;
         } else {
             auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
@@ -146,7 +165,11 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
         widget->setProperty("index", def.index);
     widget->setGeometry(form::pixels(def.left), form::pixels(def.top), form::pixels(def.width),
                         form::pixels(def.height));
-    widget->setFont(fontof(def.typeface));
+    QFont font = fontof(def.typeface);
+    // Shaping, which plain Latin text does without, is half the time a long line takes to lay out.
+    if (def.longlines)
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    widget->setFont(font);
     if (def.backcolour != form::notset) {
         setcolour(widget, def.backcolour, {QPalette::Window, QPalette::Button, QPalette::Base});
         widget->setAutoFillBackground(def.type == form::kind::label);
