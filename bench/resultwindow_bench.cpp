@@ -92,7 +92,7 @@ void create(benchmark::State& state, std::size_t fieldlength)
             settle();
         },
         [] {
-            windows::get<StageFour>().Command1_Click();
+            QTest::mouseClick(windows::get<StageFour>().control("Command1"), Qt::LeftButton);
             settle();
         });
     if (windows::get<Createse>().text("Text1").size() != script.size())
