@@ -1,8 +1,8 @@
 #include "wizard/stagefour.h"
 
 #include "entrydb/engine.h"
-#include "generator/createse.h"
 #include "wizard/advert.h"
+#include "wizard/createse.h"
 #include "wizard/shellopen.h"
 
 namespace {

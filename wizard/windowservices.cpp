@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +53,51 @@ QFont fontof(const form::font& typeface)
     }
     return font;
 }
+
+// Line breaks inside a multi-line box's document are paragraph separators (U+2029) between its
+// blocks; every other character stays as set, typed or pasted, U+00A0 and U+2028 included.
+class multilinebox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    // The selected characters as plain text alone. QPlainTextEdit's own would give no-break
+    // spaces as blanks, and on being read it writes the selection out as HTML, ODF and Markdown
+    // too, which grows with the square of a long script's length. Line breaks go as LF, Qt's
+    // convention for text on the clipboard: on Windows Qt hands the clipboard CR LF for it.
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* data = new QMimeData;
+        data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        return data;
+    }
+
+    // A modifier key pressed alone does nothing in a text box, yet QPlainTextEdit repaints the
+    // selection for it, laying out every line from the top to the selection's end: the Ctrl of
+    // Ctrl+C after a select all would lay out the whole script.
+    //
+    // Shift+Enter starts a new line, as Enter does; QPlainTextEdit would put in a line separator.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::InsertLineSeparator)) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, event->modifiers() & ~Qt::ShiftModifier,
+                            QStringLiteral("\r"));
+            QPlainTextEdit::keyPressEvent(&enter);
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            event->ignore();
+            break;
+        default:
+            QPlainTextEdit::keyPressEvent(event);
+        }
+    }
+};
 
 Qt::WindowFlags flagsof(const form::window& def)
 {
@@ -105,10 +152,14 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     }
     case form::kind::textbox:
         if (def.multiline) {
-            auto* box = new QPlainTextEdit(QString::fromUtf8(def.caption), parent);
+            auto* box = new multilinebox(QString::fromUtf8(def.caption), parent);
             box->setVerticalScrollBarPolicy(def.vscroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             box->setTabChangesFocus(true);
+            // Breaking between words alone, a line without blanks takes time with the square of
+            // its length to lay out; breaking anywhere, time in proportion.
+            if (def.longlines)
+                box->setWordWrapMode(QTextOption::WrapAnywhere);
             widget = box;
         } else {
             auto* box = new QLineEdit(QString::fromUtf8(def.caption), parent);
@@ -134,7 +185,11 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
         widget->setProperty("index", def.index);
     widget->setGeometry(form::pixels(def.left), form::pixels(def.top), form::pixels(def.width),
                         form::pixels(def.height));
-    widget->setFont(fontof(def.typeface));
+    QFont font = fontof(def.typeface);
+    // Shaping, which plain Latin text does without, is half the time a long line takes to lay out.
+    if (def.longlines)
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    widget->setFont(font);
     if (def.backcolour != form::notset) {
         setcolour(widget, def.backcolour, {QPalette::Window, QPalette::Button, QPalette::Base});
         widget->setAutoFillBackground(def.type == form::kind::label);
@@ -148,9 +203,7 @@ QWidget* buildcontrol(const form::control& def, QWidget* parent)
     return widget;
 }
 
-QString withcrlf(QString text) { return text.replace(QLatin1Char('\n'), QLatin1String("\r\n")); }
-
-QString withoutcrlf(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString withcrlf(QString text) { return text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n")); }
 
 services::recorder* recording = nullptr;
 
@@ -212,7 +265,7 @@ QString Form::text(const QString& box) const
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return line->text();
     if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-        return withcrlf(lines->toPlainText());
+        return withcrlf(lines->document()->toRawText());
     return QString();
 }
 
@@ -228,7 +281,7 @@ void Form::settext(const QString& box, const QString& text)
         line->setText(text);
         line->setCursorPosition(0); // a text too long for the box shows its start
     } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget))
-        lines->setPlainText(withoutcrlf(text));
+        lines->setPlainText(text); // CR LF, CR and LF each begin a block
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -51,6 +51,7 @@ struct control {
     int index = -1; // element of a control array, -1 for a plain control
     bool multiline = false;
     bool vscroll = false;
+    bool longlines = false; // a multi-line box for lines of any length: wrapped anywhere, not shaped
     int maxlength = 0; // 0: no limit of our own
     const char* pattern = "*"; // the names a file list shows
 };

@@ -1,4 +1,4 @@
-#include "generator/createse.h"
+#include "wizard/createse.h"
 
 #include "generator/searchscript.h"
 #include "wizard/advert.h"
@@ -13,12 +13,12 @@ constexpr control controls[] = {
                 "code should be placed in the HEAD section of your website.",
      .typeface = arialbold975},
     {.name = "Text1", .type = kind::textbox, .left = 960, .top = 1440, .width = 3615, .height = 735, .tabindex = 0,
-     .multiline = true, .vscroll = true},
+     .multiline = true, .vscroll = true, .longlines = true},
     {.name = "Label2", .type = kind::label, .left = 960, .top = 2280, .width = 3495, .height = 855,
      .caption = "Below is the code for the actual search button and box. Put these anyone on your webpage.",
      .typeface = arialbold975},
     {.name = "Text2", .type = kind::textbox, .left = 960, .top = 3120, .width = 3615, .height = 735, .tabindex = 1,
-     .multiline = true, .vscroll = true},
+     .multiline = true, .vscroll = true, .longlines = true},
     {.name = "Command1", .type = kind::button, .left = 960, .top = 4080, .width = 3495, .height = 495,
      .caption = "Exit", .typeface = arialbold975, .backcolour = grey, .tabindex = 2},
 };
