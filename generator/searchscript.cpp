@@ -52,6 +52,7 @@ void appendliteral(std::u16string& out, const std::u16string& text)
         case u'"': out += u"\\\""; break;
         case u'\r': out += u"\\r"; break;
         case u'\n': out += u"\\n"; break;
+        case u'\0': out += u"\\x00"; break; // the HTML parser would make a raw one U+FFFD
         case 0x2028: out += u"\\u2028"; break;
         case 0x2029: out += u"\\u2029"; break;
         case u'<': {

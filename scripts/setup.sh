@@ -9,6 +9,7 @@ kestrelix_packages=(
     qt6-base-dev qt6-declarative-dev libgl-dev
     libbenchmark-dev
     fonts-liberation
+    chromium chromium-driver
 )
 
 kestrelix_install() {

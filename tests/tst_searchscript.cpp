@@ -153,6 +153,7 @@ private slots:
         QTest::newRow("closing tag") << "<b>x</b>" << "\"<b>x<\\/b>\"";
         QTest::newRow("lone less-than") << "a < b" << "\"a < b\"";
         QTest::newRow("tab stays") << "a\tb" << "\"a\tb\"";
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + u'b' << "\"a\\x00b\"";
     }
 
     void entryTextsBecomeStringContents()
