@@ -54,6 +54,10 @@ std::string databasetext()
         estimate += entryname[i].size() + entrydesc[i].size() + entryurl[i].size();
     std::string out;
     out.reserve(estimate);
+    // The reader skips a byte-order mark at the start of the file, so a name that begins with
+    // U+FEFF would lose it: a mark in front is skipped in its place.
+    if (entryname[1].starts_with(u'\uFEFF'))
+        out += "\xEF\xBB\xBF";
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
         for (const textarray* field : {&entryname, &entrydesc, &entryurl}) {
             codepage::appendutf8(out, (*field)[fileindex]);

@@ -184,6 +184,7 @@ private slots:
         QTest::newRow("non-Latin") << QString::fromUtf16(u"Zürich – 東京 – Ωμέγα – 😀");
         QTest::newRow("Windows-1252 look-alike") << QString::fromUtf16(u"caf\u00e9 \u20ac5");
         QTest::newRow("lone surrogate") << QString::fromUtf16(u"a\xD800z");
+        QTest::newRow("leading U+FEFF") << QChar(0xFEFF) + QStringLiteral("marked");
         QTest::newRow("5000 characters") << QString(5000, QChar(u'w'));
     }
 
@@ -252,7 +253,7 @@ private slots:
             << QStringLiteral("next");
         QTest::newRow("U+FEFF elsewhere kept")
             << QByteArray("a\xef\xbb\xbf" "b\r\n\xef\xbb\xbf" "second\r\n") << QString::fromUtf16(u"a\ufeffb")
-            << QString::fromUtf16(u"\ufeffsecond");
+            << QChar(0xFEFF) + QStringLiteral("second");
     }
 
     void linesDecodeOnTheirOwn()
