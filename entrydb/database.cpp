@@ -178,9 +178,10 @@ bool readfields(QFile& file, QByteArray& bytes)
 void savedb()
 {
     const std::u16string name = dbname + u".db";
+    // Not fromStdU16String, which would drop a U+FEFF at the start as a byte-order mark.
+    const QString file(reinterpret_cast<const QChar*>(name.data()), qsizetype(name.size()));
     // A NUL would cut the name short and write another file, as would a lone surrogate, which
     // no file name holds.
-    const QString file = QString::fromStdU16String(name);
     if (name.find(u'\0') != std::u16string::npos || !file.isValidUtf16())
         savefailed(name, errnotext(EINVAL));
 

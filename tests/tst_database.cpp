@@ -325,6 +325,14 @@ private slots:
         QCOMPARE(readfile(databasepath("real")), numberedfile("\r\n"));
     }
 
+    void saveKeepsALeadingFeffInTheName()
+    {
+        engine::dbname = u"\uFEFFmarked";
+        engine::savedb();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QChar(0xFEFF) + QStringLiteral("marked.db")});
+    }
+
     void loadAddsDotDbToThePath()
     {
         writefile(databasepath("twice.db"), numberedfile("\r\n"));
