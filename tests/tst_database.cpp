@@ -245,6 +245,11 @@ private slots:
             << QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081") << QStringLiteral("plain");
         QTest::newRow("character cut by a line end")
             << QByteArray("\xc3\r\n\xa9\r\n") << QString::fromUtf16(u"\u00c3") << QString::fromUtf16(u"\u00a9");
+        QTest::newRow("surrogate pair encoded apart")
+            << QByteArray("pair \xed\xa0\x80\xed\xb0\x80\r\n"
+                          "lone \xed\xa0\x80 and \xed\xb0\x80\xed\xa0\x80, after U+D7FF \xed\x9f\xbf\xed\xb0\x80\r\n")
+            << QString::fromUtf16(u"pair \u00ed\u00a0\u20ac\u00ed\u00b0\u20ac")
+            << QString::fromUtf16(u"lone \xD800 and \xDC00\xD800, after U+D7FF \xD7FF\xDC00");
         QTest::newRow("byte-order mark skipped")
             << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
             << QStringLiteral("next");
