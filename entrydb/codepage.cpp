@@ -132,6 +132,11 @@ bool decodeutf8(std::string_view bytes, std::u16string& out)
         for (std::size_t k = 2; k < length; ++k)
             if (!iscontinuation(p[i + k]))
                 return false;
+        // A high surrogate followed by a low one is a character, which appendutf8 writes as four
+        // bytes: encoded apart, the pair is not UTF-8.
+        const bool highsurrogate = c == 0xED && p[i + 1] >= 0xA0 && p[i + 1] <= 0xAF;
+        if (highsurrogate && n - i > 4 && p[i + 3] == 0xED && p[i + 4] >= 0xB0)
+            return false;
         if (length == 2) {
             *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
         } else if (length == 3) {

@@ -54,6 +54,10 @@ std::string databasetext()
         estimate += entryname[i].size() + entrydesc[i].size() + entryurl[i].size();
     std::string out;
     out.reserve(estimate);
+    // The reader skips a byte-order mark at the start of the file, so a name that begins with
+    // U+FEFF would lose it: a mark in front is skipped in its place.
+    if (entryname[1].starts_with(u'\uFEFF'))
+        out += "\xEF\xBB\xBF";
     for (fileindex = 1; fileindex <= lastentry; ++fileindex) {
         for (const textarray* field : {&entryname, &entrydesc, &entryurl}) {
             codepage::appendutf8(out, (*field)[fileindex]);
@@ -174,9 +178,10 @@ bool readfields(QFile& file, QByteArray& bytes)
 void savedb()
 {
     const std::u16string name = dbname + u".db";
+    // Not fromStdU16String, which would drop a U+FEFF at the start as a byte-order mark.
+    const QString file(reinterpret_cast<const QChar*>(name.data()), qsizetype(name.size()));
     // A NUL would cut the name short and write another file, as would a lone surrogate, which
     // no file name holds.
-    const QString file = QString::fromStdU16String(name);
     if (name.find(u'\0') != std::u16string::npos || !file.isValidUtf16())
         savefailed(name, errnotext(EINVAL));
 

@@ -20,4 +20,8 @@ inline void clearstore()
 }
 
 inline std::u16string u16(const QString& text) { return text.toStdU16String(); }
-inline QString qs(const std::u16string& text) { return QString::fromStdU16String(text); }
+// Not fromStdU16String, which drops a U+FEFF at the start as a byte-order mark.
+inline QString qs(const std::u16string& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}

@@ -184,6 +184,7 @@ private slots:
         QTest::newRow("non-Latin") << QString::fromUtf16(u"Zürich – 東京 – Ωμέγα – 😀");
         QTest::newRow("Windows-1252 look-alike") << QString::fromUtf16(u"caf\u00e9 \u20ac5");
         QTest::newRow("lone surrogate") << QString::fromUtf16(u"a\xD800z");
+        QTest::newRow("leading U+FEFF") << QChar(0xFEFF) + QStringLiteral("marked");
         QTest::newRow("5000 characters") << QString(5000, QChar(u'w'));
     }
 
@@ -244,6 +245,11 @@ private slots:
             << QString::fromUtf16(u"Caf\u00e9 \u20ac \u201cquoted\u201d \u0081") << QStringLiteral("plain");
         QTest::newRow("character cut by a line end")
             << QByteArray("\xc3\r\n\xa9\r\n") << QString::fromUtf16(u"\u00c3") << QString::fromUtf16(u"\u00a9");
+        QTest::newRow("surrogate pair encoded apart")
+            << QByteArray("pair \xed\xa0\x80\xed\xb0\x80\r\n"
+                          "lone \xed\xa0\x80 and \xed\xb0\x80\xed\xa0\x80, after U+D7FF \xed\x9f\xbf\xed\xb0\x80\r\n")
+            << QString::fromUtf16(u"pair \u00ed\u00a0\u20ac\u00ed\u00b0\u20ac")
+            << QString::fromUtf16(u"lone \xD800 and \xDC00\xD800, after U+D7FF \xD7FF\xDC00");
         QTest::newRow("byte-order mark skipped")
             << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nnext\r\n") << QString::fromUtf16(u"Caf\u00e9")
             << QStringLiteral("next");
@@ -252,7 +258,7 @@ private slots:
             << QStringLiteral("next");
         QTest::newRow("U+FEFF elsewhere kept")
             << QByteArray("a\xef\xbb\xbf" "b\r\n\xef\xbb\xbf" "second\r\n") << QString::fromUtf16(u"a\ufeffb")
-            << QString::fromUtf16(u"\ufeffsecond");
+            << QChar(0xFEFF) + QStringLiteral("second");
     }
 
     void linesDecodeOnTheirOwn()
@@ -322,6 +328,14 @@ private slots:
         engine::dbname = cut;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, engine::savedb());
         QCOMPARE(readfile(databasepath("real")), numberedfile("\r\n"));
+    }
+
+    void saveKeepsALeadingFeffInTheName()
+    {
+        engine::dbname = u"\uFEFFmarked";
+        engine::savedb();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QChar(0xFEFF) + QStringLiteral("marked.db")});
     }
 
     void loadAddsDotDbToThePath()
