@@ -302,6 +302,18 @@ private slots:
         QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()), here);
     }
 
+    // A text that begins with U+FEFF reaches the editor with it; only the file's own byte-order
+    // mark is dropped.
+    void loadKeepsALeadingFeff()
+    {
+        const QString feff(QChar(0xFEFF));
+        const QStringList entry1 = {feff + "Name", feff + "Description", feff + "http://feff.example/"};
+        QVERIFY(writedb("other/feff.db", {feff + entry1[0], entry1[1], entry1[2]}));
+        loadfile("other", "feff.db");
+        QVERIFY(calls->messages.isEmpty());
+        QCOMPARE(QStringList({editor().text("Text1"), editor().text("Text3"), editor().text("Text2")}), entry1);
+    }
+
     void failedLoadKeepsEverything_data()
     {
         QTest::addColumn<QString>("file");

@@ -108,6 +108,21 @@ private slots:
         QVERIFY(enabled(editor, "Command1"));
     }
 
+    // QString::fromStdU16String would drop a U+FEFF at a text's start as a byte-order mark.
+    void leadingFeffIsShownAndStoredBack()
+    {
+        StageThree& editor = openeditor();
+        const QString feff(QChar(0xFEFF));
+        const QStringList entry2 = {feff + "Name", feff + "Description", feff + "index.html"};
+        engine::entryname[2] = u16(entry2[0]);
+        engine::entrydesc[2] = u16(entry2[1]);
+        engine::entryurl[2] = u16(entry2[2]);
+        click(editor, "Command1");
+        QCOMPARE(boxes(editor), entry2);
+        click(editor, "Command2");
+        QCOMPARE(QStringList({qs(engine::entryname[2]), qs(engine::entrydesc[2]), qs(engine::entryurl[2])}), entry2);
+    }
+
     void stepsStopAtTheEnds_data()
     {
         QTest::addColumn<int>("from");

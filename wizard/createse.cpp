@@ -34,11 +34,11 @@ constexpr window definition{
 Createse::Createse()
     : Form(definition)
 {
-    settext("Text2", QString::fromStdU16String(searchform()));
+    settext("Text2", qstringof(searchform()));
     onclick("Command1", &Createse::Command1_Click);
 }
 
-void Createse::Form_Load() { settext("Text1", QString::fromStdU16String(buildscript())); }
+void Createse::Form_Load() { settext("Text1", qstringof(buildscript())); }
 
 void Createse::Command1_Click() { services::endprogram(); }
 

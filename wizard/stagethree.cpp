@@ -84,9 +84,9 @@ void StageThree::storestep()
 
 void StageThree::showstep()
 {
-    settext("Text1", QString::fromStdU16String(engine::entryname[dbcounter]));
-    settext("Text2", QString::fromStdU16String(engine::entryurl[dbcounter]));
-    settext("Text3", QString::fromStdU16String(engine::entrydesc[dbcounter]));
+    settext("Text1", qstringof(engine::entryname[dbcounter]));
+    settext("Text2", qstringof(engine::entryurl[dbcounter]));
+    settext("Text3", qstringof(engine::entrydesc[dbcounter]));
 }
 
 void StageThree::enable(const char* button, bool enabled) { control(button)->setEnabled(enabled); }

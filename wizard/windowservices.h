@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 class QPaintEvent;
 class QCloseEvent;
@@ -75,6 +76,13 @@ struct window {
 
 constexpr int pixels(double twips) { return static_cast<int>(twips / twipsperpixel + (twips < 0 ? -0.5 : 0.5)); }
 
+}
+
+// A text of the store, character for character: QString::fromStdU16String would take a U+FEFF
+// at its start for a byte-order mark and drop it.
+inline QString qstringof(const std::u16string& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
 class Form;
