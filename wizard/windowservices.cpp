@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -85,6 +86,12 @@ protected:
             QPlainTextEdit::keyPressEvent(&enter);
             return;
         }
+        // Qt places the cursor by laying out the paragraphs from the view's top down to it, two
+        // views' height of them at most but each one whole, and a script's longest lines lie just
+        // below its start. For the document's end the view goes first, so the cursor lands beside it.
+        if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument)
+            || event->matches(QKeySequence::SelectAll))
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
         switch (event->key()) {
         case Qt::Key_Control:
         case Qt::Key_Shift:
@@ -96,6 +103,19 @@ protected:
         default:
             QPlainTextEdit::keyPressEvent(event);
         }
+    }
+
+    // A jump of more than a page paints the new page afresh: to scroll the old page's pixels, Qt
+    // would first measure how far they move by laying out the paragraphs in between.
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (std::abs(dy) <= verticalScrollBar()->pageStep()) {
+            QPlainTextEdit::scrollContentsBy(dx, dy);
+            return;
+        }
+        viewport()->setUpdatesEnabled(false);
+        QPlainTextEdit::scrollContentsBy(dx, dy);
+        viewport()->setUpdatesEnabled(true); // and repaints it
     }
 };
 
