@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QWindow>
 
 #include <algorithm>
@@ -66,10 +67,26 @@ protected:
     // spaces as blanks, and on being read it writes the selection out as HTML, ODF and Markdown
     // too, which grows with the square of a long script's length. Line breaks go as LF, Qt's
     // convention for text on the clipboard: on Windows Qt hands the clipboard CR LF for it.
+    //
+    // The text is joined from the selected part of each line: replacing the separators in the
+    // selected text would take a second pass over every character, the most of a copy's time.
     QMimeData* createMimeDataFromSelection() const override
     {
+        const QTextCursor selection = textCursor();
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        QString text;
+        text.reserve(end - start);
+        for (QTextBlock block = document()->findBlock(start);; block = block.next()) {
+            const int from = std::max(start, block.position()) - block.position();
+            const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+            text += QStringView(block.text()).sliced(from, to - from);
+            if (end < block.position() + block.length())
+                break;
+            text += QLatin1Char('\n');
+        }
         auto* data = new QMimeData;
-        data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        data->setText(text);
         return data;
     }
 
