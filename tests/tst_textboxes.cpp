@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <memory>
@@ -41,6 +42,16 @@ QString ascopied(QString text) { return text.replace(QLatin1String("\r\n"), QLat
 QPlainTextEdit* scriptbox(Createse& result) { return qobject_cast<QPlainTextEdit*>(result.control("Text1")); }
 
 const QString nbsp = QStringLiteral("Caf\u00e9\u00a0Bar");
+
+// Every entry, its three fields fieldlength letters long without a blank.
+void fillwithoutblanks(int fieldlength)
+{
+    for (int i = 1; i <= 999; ++i) {
+        engine::entryname[i] = std::u16string(fieldlength, u'n');
+        engine::entrydesc[i] = std::u16string(fieldlength, u'd');
+        engine::entryurl[i] = std::u16string(fieldlength, u'u');
+    }
+}
 
 }
 
@@ -193,11 +204,7 @@ private slots:
     void longScriptIsShownScrolledAndCopied()
     {
         QFETCH(int, fieldlength);
-        for (int i = 1; i <= 999; ++i) {
-            engine::entryname[i] = std::u16string(fieldlength, u'n');
-            engine::entrydesc[i] = std::u16string(fieldlength, u'd');
-            engine::entryurl[i] = std::u16string(fieldlength, u'u');
-        }
+        fillwithoutblanks(fieldlength);
         Createse& result = static_cast<Createse&>(shown("Createse"));
         const QString script = qs(buildscript());
         QCOMPARE(result.text("Text1"), script);
@@ -209,13 +216,40 @@ private slots:
         QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
         QCOMPARE(box->cursorForPosition(QPoint(1, box->cursorRect().center().y())).block().text(),
                  QStringLiteral("</SCRIPT>"));
+        QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+
         const QTextBlock titles = box->document()->findBlockByNumber(6);
         QVERIFY(titles.text().startsWith(QStringLiteral("var titles")));
+        box->setTextCursor(QTextCursor(titles));
+        QCOMPARE(box->cursorForPosition(box->cursorRect().center()).block().blockNumber(), 6);
         QVERIFY(titles.layout()->lineCount() > fieldlength * 999 / 100); // wrapped to the box
         QVERIFY(titles.layout()->boundingRect().width() <= box->viewport()->width());
 
         selectallandcopy(box);
         QCOMPARE(clipboardtext(), ascopied(script));
+        // Select all shows where the cursor went, at the end.
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+        QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+    }
+
+    // The scroll bar taken to its end, at once or by pages, shows the script's last lines.
+    void scrollBarReachesTheScriptsEnd_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("to its end at once") << int(QAbstractSlider::SliderToMaximum);
+        QTest::newRow("page by page") << int(QAbstractSlider::SliderPageStepAdd);
+    }
+
+    void scrollBarReachesTheScriptsEnd()
+    {
+        QFETCH(int, action);
+        fillwithoutblanks(70);
+        QPlainTextEdit* box = scriptbox(static_cast<Createse&>(shown("Createse")));
+        QScrollBar* bar = box->verticalScrollBar();
+        while (bar->value() < bar->maximum())
+            bar->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+        const int bottom = box->viewport()->height() - 1;
+        QCOMPARE(box->cursorForPosition(QPoint(1, bottom)).block().text(), QStringLiteral("</SCRIPT>"));
     }
 };
 

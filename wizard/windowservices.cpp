@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QWindow>
 
 #include <algorithm>
@@ -65,10 +67,26 @@ protected:
     // spaces as blanks, and on being read it writes the selection out as HTML, ODF and Markdown
     // too, which grows with the square of a long script's length. Line breaks go as LF, Qt's
     // convention for text on the clipboard: on Windows Qt hands the clipboard CR LF for it.
+    //
+    // The text is joined from the selected part of each line: replacing the separators in the
+    // selected text would take a second pass over every character, the most of a copy's time.
     QMimeData* createMimeDataFromSelection() const override
     {
+        const QTextCursor selection = textCursor();
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        QString text;
+        text.reserve(end - start);
+        for (QTextBlock block = document()->findBlock(start);; block = block.next()) {
+            const int from = std::max(start, block.position()) - block.position();
+            const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+            text += QStringView(block.text()).sliced(from, to - from);
+            if (end < block.position() + block.length())
+                break;
+            text += QLatin1Char('\n');
+        }
         auto* data = new QMimeData;
-        data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+        data->setText(text);
         return data;
     }
 
@@ -85,6 +103,12 @@ protected:
             QPlainTextEdit::keyPressEvent(&enter);
             return;
         }
+        // Qt places the cursor by laying out the paragraphs from the view's top down to it, two
+        // views' height of them at most but each one whole, and a script's longest lines lie just
+        // below its start. For the document's end the view goes first, so the cursor lands beside it.
+        if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument)
+            || event->matches(QKeySequence::SelectAll))
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
         switch (event->key()) {
         case Qt::Key_Control:
         case Qt::Key_Shift:
@@ -96,6 +120,19 @@ protected:
         default:
             QPlainTextEdit::keyPressEvent(event);
         }
+    }
+
+    // A jump of more than a page paints the new page afresh: to scroll the old page's pixels, Qt
+    // would first measure how far they move by laying out the paragraphs in between.
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (std::abs(dy) <= verticalScrollBar()->pageStep()) {
+            QPlainTextEdit::scrollContentsBy(dx, dy);
+            return;
+        }
+        viewport()->setUpdatesEnabled(false);
+        QPlainTextEdit::scrollContentsBy(dx, dy);
+        viewport()->setUpdatesEnabled(true); // and repaints it
     }
 };
 
