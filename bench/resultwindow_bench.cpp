@@ -211,12 +211,19 @@ void registerall()
         {"copyall", copyall},
         {"copyall_floor_clipboard", clipboarddirect},
     };
+    // Every run starts from a fresh window, built untimed, which takes far longer than a quick
+    // operation: a fixed number of runs keeps the whole benchmark to minutes.
+    constexpr int runs = 5;
     // The window's own cost, the same at every N: no entry is named.
-    benchmark::RegisterBenchmark("create/emptystore", create, 0)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("create/emptystore", create, 0)
+        ->UseManualTime()
+        ->Iterations(runs)
+        ->Unit(benchmark::kMillisecond);
     for (const fields n : {fields{"70", 70}, fields{"1000", 1000}, fields{"10000", 10000}})
         for (const operation& op : operations)
             benchmark::RegisterBenchmark((std::string(op.name) + "/N=" + n.name).c_str(), op.run, n.length)
                 ->UseManualTime()
+                ->Iterations(runs)
                 ->Unit(benchmark::kMillisecond);
 }
 
