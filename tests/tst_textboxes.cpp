@@ -6,8 +6,11 @@
 #include "wizard/stagefour.h"
 #include "wizard/stagethree.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -230,6 +233,26 @@ private slots:
         // Select all shows where the cursor went, at the end.
         QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
         QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+    }
+
+    // Select All from the context menu selects the whole script and shows its end, as the keys do.
+    void contextMenuSelectAllShowsTheEnd()
+    {
+        fillwithoutblanks(70);
+        QPlainTextEdit* box = scriptbox(static_cast<Createse&>(shown("Createse")));
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(box->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        auto* selectall = menu->findChild<QAction*>(QStringLiteral("select-all"));
+        QVERIFY(selectall);
+        selectall->trigger();
+        menu->close();
+        QCOMPARE(box->textCursor().selectionStart(), 0);
+        QVERIFY(box->textCursor().atEnd());
+        QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+        QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
     }
 
     // The scroll bar taken to its end, at once or by pages, shows the script's last lines.

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -108,7 +110,7 @@ protected:
         // below its start. For the document's end the view goes first, so the cursor lands beside it.
         if (event->matches(QKeySequence::MoveToEndOfDocument) || event->matches(QKeySequence::SelectEndOfDocument)
             || event->matches(QKeySequence::SelectAll))
-            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            viewtoend();
         switch (event->key()) {
         case Qt::Key_Control:
         case Qt::Key_Shift:
@@ -120,6 +122,21 @@ protected:
         default:
             QPlainTextEdit::keyPressEvent(event);
         }
+    }
+
+    // The context menu's Select All takes the view to the end first, as the keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = createStandardContextMenu(event->pos());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto* selectall = menu->findChild<QAction*>(QStringLiteral("select-all"))) {
+            disconnect(selectall, &QAction::triggered, nullptr, nullptr);
+            connect(selectall, &QAction::triggered, this, [this] {
+                viewtoend();
+                selectAll();
+            });
+        }
+        menu->popup(event->globalPos());
     }
 
     // A jump of more than a page paints the new page afresh: to scroll the old page's pixels, Qt
@@ -134,6 +151,9 @@ protected:
         QPlainTextEdit::scrollContentsBy(dx, dy);
         viewport()->setUpdatesEnabled(true); // and repaints it
     }
+
+private:
+    void viewtoend() { verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum); }
 };
 
 Qt::WindowFlags flagsof(const form::window& def)
