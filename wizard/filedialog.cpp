@@ -69,9 +69,7 @@ void FileDialog::Command1_Click()
         return;
     }
     StageThree& editor = windows::get<StageThree>();
-    editor.settext(QStringLiteral("Text1"), qstringof(engine::entryname[1]));
-    editor.settext(QStringLiteral("Text3"), qstringof(engine::entrydesc[1]));
-    editor.settext(QStringLiteral("Text2"), qstringof(engine::entryurl[1]));
     editor.dbcounter = 1;
+    editor.showstep();
     windows::hide(*this);
 }

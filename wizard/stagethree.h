@@ -14,6 +14,9 @@ public:
 
     std::int16_t dbcounter = 0; // the entry on screen, 1 to 999
 
+    // Shows entry dbcounter in the boxes.
+    void showstep();
+
 public slots:
     void Command1_Click();
     void Command2_Click();
@@ -26,6 +29,5 @@ protected:
 
 private:
     void storestep();
-    void showstep();
     void enable(const char* button, bool enabled);
 };
