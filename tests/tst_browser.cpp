@@ -112,7 +112,14 @@ QString typedpart(const QString& text)
     return part;
 }
 
-// The results page the search ought to write, by the rule a visitor is promised.
+// The rule a visitor is promised: a named entry whose lower-cased description followed by its
+// lower-cased name holds the lower-cased query.
+bool matches(const entry& e, const QString& query)
+{
+    return !e.name.isEmpty() && (e.description.toLower() + e.name.toLower()).contains(query.toLower());
+}
+
+// The results page the search ought to write.
 QString expectedpage(const store& s, const QString& query)
 {
     QString page = s.header.isEmpty()
@@ -121,7 +128,7 @@ QString expectedpage(const store& s, const QString& query)
         : typedpart(s.header);
     bool found = false;
     for (const entry& e : s.entries) {
-        if (e.name.isEmpty() || !(e.description.toLower() + e.name.toLower()).contains(query.toLower()))
+        if (!matches(e, query))
             continue;
         found = true;
         page += QStringLiteral("<B><A HREF='%1'><FONT SIZE=\"+1\">%2</FONT></A></B><BR><I>%3</I><BR><BR>")
@@ -140,7 +147,7 @@ int expectedcount(const store& s, const QString& query)
 {
     int count = 0;
     for (const entry& e : s.entries)
-        count += !e.name.isEmpty() && (e.description.toLower() + e.name.toLower()).contains(query.toLower());
+        count += matches(e, query);
     return count;
 }
 
